@@ -1,0 +1,67 @@
+#include <FL/Fl.H>
+#include <FL/Fl_Tooltip.H>
+#include <FL/x.H>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "vcl/common/text_encoding.h"
+#include "vcl/fltk/message_box.h"
+#include "vcl/fltk/native.h"
+
+using namespace fltk_backend;
+
+TApplication::TApplication() : native_(std::make_unique<Native>()) {}
+
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::Initialize() {
+  terminated_ = false;
+  fl_open_display();
+  Fl::visible_focus(0);
+  Fl::background(0xC0, 0xC0, 0xC0);
+  Fl::foreground(0, 0, 0);
+  // The window system's default hint timing: shown after half a second.
+  Fl_Tooltip::delay(0.5f);
+  Fl_Tooltip::hoverdelay(0.1f);
+  Fl_Tooltip::font(FormFont());
+  Fl_Tooltip::size(FormFontSize({nullptr, -11}));
+  Fl_Tooltip::color(fl_rgb_color(0xFF, 0xFF, 0xE1));
+}
+
+void TApplication::Run() {
+  TForm* main = MainForm();
+  if (!main) return;
+  main->Show();
+  while (!terminated_ && main->Visible()) Fl::wait();
+  for (const auto& form : forms_) form->native().window->hide();
+  Fl::flush();
+}
+
+void TApplication::Terminate() { terminated_ = true; }
+
+int TApplication::MessageBox(const char* text, const char* caption, unsigned flags) {
+  BoxContent content;
+  content.title = Utf8FromWindows1252(caption ? caption : "");
+  content.text = Utf8FromWindows1252(text ? text : "");
+  content.cancelButton = (flags & 0x0F) == MB_OKCANCEL;
+  return RunMessageBox(content);
+}
+
+void TApplication::ShowErrorBox(const std::string& message) {
+  BoxContent content;
+  content.title = Title();
+  content.text = Utf8FromWindows1252(message);
+  content.errorIcon = true;
+  RunMessageBox(content);
+}
+
+std::string TApplication::Title() const {
+  char path[PATH_MAX] = {};
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string name = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
+  name = name.substr(name.find_last_of('/') + 1);
+  return name.substr(0, name.find('.'));
+}

@@ -1,0 +1,118 @@
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include "vcl/common/text_encoding.h"
+#include "vcl/fltk/native.h"
+
+using namespace fltk_backend;
+
+namespace {
+
+// A raised push button, drawn as the window system draws one, that looks
+// pressed while the left button is held over it.
+class SpeedButtonWidget : public Fl_Widget {
+public:
+  SpeedButtonWidget(TSpeedButton& button, int x, int y, int w, int h, Fl_Pixmap* glyph, int numGlyphs)
+      : Fl_Widget(x, y, w, h), button_(button), glyph_(glyph), numGlyphs_(numGlyphs) {
+    clear_visible_focus();
+  }
+
+  int handle(int event) override {
+    switch (event) {
+      case FL_ENTER:
+      case FL_LEAVE:
+        return 1;
+      case FL_PUSH:
+        if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
+        held_ = true;
+        SetDown(true);
+        return 1;
+      case FL_DRAG:
+        if (held_) SetDown(Fl::event_inside(this));
+        return 1;
+      case FL_RELEASE: {
+        if (!held_ || Fl::event_button() != FL_LEFT_MOUSE) return 1;
+        held_ = false;
+        bool inside = Fl::event_inside(this);
+        SetDown(false);
+        if (inside) button_.Click();
+        return 1;
+      }
+      default:
+        return 0;
+    }
+  }
+
+  void draw() override {
+    DrawFace();
+    int shift = down_ ? 1 : 0;
+    int glyphWidth = glyph_ ? glyph_->w() / numGlyphs_ : 0;
+    int glyphHeight = glyph_ ? glyph_->h() : 0;
+    const char* caption = label() ? label() : "";
+    fl_font(labelfont(), labelsize());
+    int captionWidth = *caption ? static_cast<int>(fl_width(caption) + 0.5) : 0;
+    int spacing = (glyphWidth && captionWidth) ? Scale(4) : 0;
+    int left = x() + (w() - glyphWidth - spacing - captionWidth) / 2 + shift;
+    if (glyph_) glyph_->draw(left, y() + (h() - glyphHeight) / 2 + shift, glyphWidth, glyphHeight, 0, 0);
+    if (captionWidth) {
+      fl_color(FL_FOREGROUND_COLOR);
+      int baseline = y() + (h() + fl_height()) / 2 - fl_descent() + shift;
+      fl_draw(caption, left + glyphWidth + spacing, baseline);
+    }
+  }
+
+private:
+  void SetDown(bool down) {
+    if (down == down_) return;
+    down_ = down;
+    redraw();
+  }
+
+  void DrawFace() {
+    int l = x(), t = y(), r = x() + w() - 1, b = y() + h() - 1;
+    fl_color(FL_BACKGROUND_COLOR);
+    fl_rectf(x(), y(), w(), h());
+    Fl_Color outerLight = down_ ? FL_BLACK : FL_WHITE;
+    Fl_Color outerDark = down_ ? FL_WHITE : FL_BLACK;
+    Fl_Color innerLight = down_ ? fl_rgb_color(0x80, 0x80, 0x80) : FL_BACKGROUND_COLOR;
+    Fl_Color innerDark = down_ ? FL_BACKGROUND_COLOR : fl_rgb_color(0x80, 0x80, 0x80);
+    Edge(l, t, r, b, outerLight, outerDark);
+    Edge(l + 1, t + 1, r - 1, b - 1, innerLight, innerDark);
+  }
+
+  static void Edge(int l, int t, int r, int b, Fl_Color topLeft, Fl_Color bottomRight) {
+    fl_color(topLeft);
+    fl_line(l, b - 1, l, t, r - 1, t);
+    fl_color(bottomRight);
+    fl_line(l, b, r, b, r, t);
+  }
+
+  TSpeedButton& button_;
+  Fl_Pixmap* glyph_;
+  int numGlyphs_;
+  bool held_ = false;
+  bool down_ = false;
+};
+
+}  // namespace
+
+TSpeedButton::TSpeedButton(TForm& owner, const char* name, const TSpeedButtonSettings& settings)
+    : TControl(owner, name, settings.bounds), hint_(settings.hint), native_(std::make_unique<Native>()) {
+  native_->glyph = settings.glyph ? LoadTransparentPixmap(settings.glyph) : nullptr;
+  TBounds b = settings.bounds;
+  auto* widget = new SpeedButtonWidget(*this, Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height),
+                                       native_->glyph.get(), settings.numGlyphs > 0 ? settings.numGlyphs : 1);
+  widget->copy_label(settings.caption);
+  widget->labelfont(FormFont());
+  widget->labelsize(FormFontSize(owner.Settings().font));
+  if (owner.Settings().showHint && settings.hint && *settings.hint)
+    widget->copy_tooltip(Utf8FromWindows1252(settings.hint).c_str());
+  owner.native().window->add(widget);
+  native_->widget = widget;
+}
+
+TSpeedButton::~TSpeedButton() {
+  Fl_Widget* widget = native_->widget;
+  if (widget->parent()) widget->parent()->remove(widget);
+  delete widget;
+}

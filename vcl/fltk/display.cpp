@@ -1,0 +1,92 @@
+// Screen facts the FLTK backend shares: scale, font, images, activation.
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "resources/pixmaps.h"
+#include "vcl/fltk/native.h"
+
+namespace fltk_backend {
+
+int Scale(int designPixels) {
+  static const int dpi = [] {
+    fl_open_display();
+    float h = 96, v = 96;
+    Fl::screen_dpi(h, v);
+    int measured = static_cast<int>(v + 0.5f);
+    // Xlib derives DPI from the screen's stated millimetres, which small
+    // virtual screens misstate; a layout smaller than designed helps nobody.
+    return measured < 96 ? 96 : measured;
+  }();
+  return (designPixels * dpi + 48) / 96;
+}
+
+Fl_Font FormFont() {
+  // The forms' bitmap face is a Windows font; Liberation Sans has its metrics
+  // family and, at 11 px, 13-pixel lines: four of them fit a 57-pixel pane.
+  static const Fl_Font face = [] {
+    Fl::set_font(FL_FREE_FONT, " Liberation Sans");
+    return FL_FREE_FONT;
+  }();
+  return face;
+}
+
+int FormFontSize(const TFont& font) {
+  return Scale(font.height < 0 ? -font.height : font.height);
+}
+
+namespace {
+
+// An XPM held as strings, so that one colour can be changed.
+class EditableXpm {
+public:
+  explicit EditableXpm(const char* const* xpm) {
+    int w = 0, h = 0, colours = 0, perPixel = 0;
+    std::sscanf(xpm[0], "%d %d %d %d", &w, &h, &colours, &perPixel);
+    lines_.assign(xpm, xpm + 1 + colours + h);
+    const std::string& lastRow = lines_.back();
+    const std::string key = lastRow.substr(0, static_cast<std::size_t>(perPixel));
+    for (int i = 1; i <= colours; ++i) {
+      if (lines_[i].compare(0, key.size(), key) == 0) lines_[i] = key + " c None";
+    }
+    for (const std::string& line : lines_) pointers_.push_back(line.c_str());
+  }
+  const char* const* data() const { return pointers_.data(); }
+
+private:
+  std::vector<std::string> lines_;
+  std::vector<const char*> pointers_;
+};
+
+}  // namespace
+
+std::unique_ptr<Fl_Pixmap> LoadTransparentPixmap(const char* name) {
+  const char* const* xpm = FindPixmap(name);
+  if (!xpm) return nullptr;
+  EditableXpm editable(xpm);
+  // Fl_Pixmap copies the data it is given when asked to.
+  auto pixmap = std::make_unique<Fl_Pixmap>(editable.data());
+  pixmap->uncache();
+  auto owned = std::unique_ptr<Fl_Pixmap>(static_cast<Fl_Pixmap*>(pixmap->copy()));
+  return owned;
+}
+
+void Activate(Fl_Window& window) {
+  if (!window.shown()) return;
+  window.wait_for_expose();
+  XSetInputFocus(fl_display, fl_xid(&window), RevertToParent, CurrentTime);
+  XFlush(fl_display);
+}
+
+bool IsActive(Fl_Window& window) {
+  if (!window.shown()) return false;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(fl_display, &focus, &revert);
+  return focus == fl_xid(&window);
+}
+
+}  // namespace fltk_backend

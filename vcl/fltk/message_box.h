@@ -1,0 +1,32 @@
+#pragma once
+
+#include <FL/Fl_Window.H>
+
+#include <string>
+#include <vector>
+
+namespace fltk_backend {
+
+// What the open box shows, for the box itself and for the test driver.
+struct BoxContent {
+  std::string title;   // UTF-8
+  std::string text;    // UTF-8
+  bool errorIcon = false;
+  bool cancelButton = false;
+};
+
+struct OpenBox {
+  BoxContent content;
+  Fl_Window* window = nullptr;
+  std::vector<Fl_Widget*> buttons;  // OK first; OK is the default
+  int result = 0;
+};
+
+// The box on screen, or nullptr.
+OpenBox* CurrentBox();
+
+// Shows the box modal to the whole application and returns IDOK or IDCANCEL
+// once it is dismissed.
+int RunMessageBox(const BoxContent& content);
+
+}  // namespace fltk_backend

@@ -1,0 +1,62 @@
+#pragma once
+
+// The FLTK backend's side of the form layer's classes.
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Pixmap.H>
+#include <FL/Fl_Widget.H>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/forms.h"
+
+namespace fltk_backend {
+
+// Design pixels (96 DPI) to screen pixels.
+int Scale(int designPixels);
+
+// The sans face that stands in for the forms' font, and its pixel size.
+Fl_Font FormFont();
+int FormFontSize(const TFont& font);
+
+// The image, with the colour of its bottom-left pixel made transparent.
+std::unique_ptr<Fl_Pixmap> LoadTransparentPixmap(const char* name);
+
+// Moves the keyboard focus to the window, as a window manager does for the
+// window it activates.
+void Activate(Fl_Window& window);
+bool IsActive(Fl_Window& window);
+
+class FormWindow : public Fl_Double_Window {
+public:
+  FormWindow(TForm& form, int x, int y, int w, int h);
+
+  int handle(int event) override;
+
+  TForm& form;
+  bool inputEnabled = true;
+};
+
+}  // namespace fltk_backend
+
+struct TForm::Native {
+  std::unique_ptr<fltk_backend::FormWindow> window;
+  std::unique_ptr<Fl_RGB_Image> icon;
+};
+
+struct TStaticText::Native {
+  Fl_Widget* widget = nullptr;  // owned by the form's window
+};
+
+struct TSpeedButton::Native {
+  Fl_Widget* widget = nullptr;  // owned by the form's window
+  std::unique_ptr<Fl_Pixmap> glyph;
+};
+
+struct TApplication::Native {
+  Fl_Window* activeBeforeBox = nullptr;
+  Fl_Window* openBox = nullptr;
+  int boxResult = 0;
+};

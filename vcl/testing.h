@@ -1,0 +1,146 @@
+#pragma once
+
+// The test driver: real windows, real input through the window system.
+// Each backend implements it (XTest on X11, SendInput on Windows).
+//
+// A UI test runs the program on the test's main thread and a "user" on a
+// second thread, who looks at the screen and moves the mouse. Everything in
+// this header except RunWithUser is called from the user thread.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vcl/forms.h"
+
+namespace vcl::testing {
+
+using std::chrono::milliseconds;
+inline constexpr milliseconds kPatience{10000};
+
+enum class MouseButton { Left, Right };
+
+struct ScreenPoint {
+  int x = 0, y = 0;
+};
+
+struct ScreenRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  ScreenPoint Centre() const { return {left + width / 2, top + height / 2}; }
+};
+
+// Runs `program` (the program's start-up, which returns when the application
+// ends) on this thread and `user` on a second thread. If the application is
+// still running when `user` returns, it is terminated. Returns what `program`
+// returned. The application's forms are destroyed before it returns.
+int RunWithUser(const std::function<int()>& program, const std::function<void()>& user);
+
+// Runs fn on the user-interface thread, also inside a modal box, and waits.
+void OnUiThread(const std::function<void()>& fn);
+
+template <class T>
+T ReadOnUi(const std::function<T()>& read) {
+  std::optional<T> value;
+  OnUiThread([&] { value = read(); });
+  return std::move(*value);
+}
+
+// Waits until condition, evaluated on the user-interface thread, holds.
+bool WaitUntil(const std::function<bool()>& condition, milliseconds bound = kPatience);
+
+// Where things are on the screen now (real pixels).
+ScreenRect ClientRectOnScreen(const TForm& form);
+ScreenRect RectOnScreen(const TControl& control);
+
+// Real input.
+void MoveMouse(ScreenPoint at);
+void PressMouse(ScreenPoint at, MouseButton button = MouseButton::Left);
+void ReleaseMouse(ScreenPoint at, MouseButton button = MouseButton::Left);
+void Click(ScreenPoint at, MouseButton button = MouseButton::Left);
+void Click(const TControl& control, MouseButton button = MouseButton::Left);
+void Hover(const TControl& control);
+
+enum class Key { Escape, Return };
+// Presses and releases the key in whatever window has the keyboard focus.
+void PressKey(Key key);
+
+// The tooltip on screen, if one is showing.
+std::optional<std::string> VisibleTooltip();
+
+// The program's open message box, as the window system shows it.
+struct MessageBoxView {
+  std::string title;                 // UTF-8
+  std::string text;                  // UTF-8
+  std::vector<std::string> buttons;  // captions, left to right
+  std::string defaultButton;
+  bool errorIcon = false;
+  bool anyIcon = false;
+};
+std::optional<MessageBoxView> OpenMessageBox();
+
+enum class Dismissal { Ok, Cancel, Escape, CloseButton };
+// Dismisses the open message box as a person would: a click on OK or Cancel,
+// the Escape key, or the close button of its title bar.
+void Dismiss(Dismissal how);
+
+// A form as the window system sees it.
+struct WindowView {
+  std::string title;      // UTF-8
+  ScreenRect client;
+  bool visible = false;
+  bool acceptsInput = false;
+  bool active = false;
+  bool resizable = true;
+  bool minimizeBox = true;
+  bool maximizeBox = true;
+  bool toolWindow = false;
+};
+WindowView ViewOf(const TForm& form);
+
+// What a text pane shows, in UTF-8.
+std::string ShownText(const TStaticText& pane);
+
+// How the pane lays out text with the font it really uses.
+struct TextLayout {
+  int lines = 0;         // after word wrapping
+  int textHeight = 0;    // pixels the lines take
+  int areaHeight = 0;    // pixels inside the sunken edge
+  int widestLine = 0;
+  int areaWidth = 0;
+};
+TextLayout LayoutOf(const TStaticText& pane, std::string_view text);
+
+// As the window manager does when the user uses the close box or drags the
+// title bar.
+void RequestClose(const TForm& form);
+void MoveForm(const TForm& form, ScreenPoint clientTopLeft);
+
+// A PNG of the screen area.
+void SaveScreenshot(const ScreenRect& area, const std::string& pngPath);
+
+// The built program, run as its own process.
+class ProgramProcess {
+public:
+  explicit ProgramProcess(const std::string& path);
+  ~ProgramProcess();  // kills it if it still runs
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+  // The client area of its top-level window with this title, once shown.
+  std::optional<ScreenRect> WaitForWindow(std::string_view title, milliseconds bound = kPatience);
+  // As the close box of that window does.
+  void RequestClose(std::string_view title);
+  // The exit status, once it has ended.
+  std::optional<int> WaitForExit(milliseconds bound = kPatience);
+
+  struct Native;
+
+private:
+  std::unique_ptr<Native> native_;
+};
+
+}  // namespace vcl::testing
