@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "vcl/forms.h"
@@ -51,6 +52,17 @@ T ReadOnUi(const std::function<T()>& read) {
 
 // Waits until condition, evaluated on the user-interface thread, holds.
 bool WaitUntil(const std::function<bool()>& condition, milliseconds bound = kPatience);
+
+// Waits until check, evaluated on the user thread (it may use this driver),
+// holds.
+inline bool Eventually(const std::function<bool()>& check, milliseconds bound = kPatience) {
+  auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!check()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return true;
+}
 
 // Where things are on the screen now (real pixels).
 ScreenRect ClientRectOnScreen(const TForm& form);

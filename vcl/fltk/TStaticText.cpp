@@ -26,7 +26,7 @@ std::vector<TextLine> PaneWidget::Layout() const { return LayoutOf(text_); }
 
 std::vector<TextLine> PaneWidget::LayoutOf(std::string_view utf8) const {
   fl_font(face_, size_);
-  return LayOutText(utf8, w() - 2 * kEdge);
+  return LayOutText(utf8, w() - 2 * kEdge, DesignTabStop());
 }
 
 int PaneWidget::LineHeight() const {

@@ -98,7 +98,7 @@ int RunMessageBox(const BoxContent& content) {
   fl_font(FormFont(), FormFontSize({nullptr, -11}));
   const int margin = Scale(12), gap = Scale(6), buttonW = Scale(75), buttonH = Scale(23);
   const int iconSize = content.errorIcon ? Scale(32) : 0;
-  std::vector<TextLine> lines = LayOutText(content.text, Scale(400));
+  std::vector<TextLine> lines = LayOutText(content.text, Scale(400), DesignTabStop());
   int textW = 0;
   for (const TextLine& line : lines) textW = std::max(textW, line.width);
   int textH = static_cast<int>(lines.size()) * fl_height();
@@ -118,6 +118,7 @@ int RunMessageBox(const BoxContent& content) {
   box.content = content;
   auto window = std::make_unique<Fl_Double_Window>(std::max(0, x), std::max(0, y), width, height);
   window->copy_label(content.title.c_str());
+  window->box(FL_UP_BOX);  // its own edge, where no window manager frames it
   if (iconSize) new ErrorIcon(margin, margin, iconSize);
   new TextBlock(textX, margin + (bodyH - textH) / 2, textW, textH, std::move(lines));
   int buttonX = (width - buttonsW) / 2, buttonY = height - margin - buttonH;

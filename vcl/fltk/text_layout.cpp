@@ -2,6 +2,8 @@
 
 #include <FL/fl_draw.H>
 
+#include "vcl/fltk/native.h"
+
 namespace fltk_backend {
 
 namespace {
@@ -10,8 +12,8 @@ int Width(std::string_view text) { return static_cast<int>(fl_width(text.data(),
 
 class LineBuilder {
 public:
-  LineBuilder(std::vector<TextLine>& lines, int width)
-      : lines_(lines), width_(width), tabStop_(8 * Width("x")) {}
+  LineBuilder(std::vector<TextLine>& lines, int width, int tabStop)
+      : lines_(lines), width_(width), tabStop_(tabStop > 0 ? tabStop : 1) {}
 
   void Paragraph(std::string_view text) {
     lines_.emplace_back();
@@ -72,9 +74,11 @@ private:
 
 }  // namespace
 
-std::vector<TextLine> LayOutText(std::string_view utf8, int width) {
+int DesignTabStop() { return Scale(8 * 5); }
+
+std::vector<TextLine> LayOutText(std::string_view utf8, int width, int tabStop) {
   std::vector<TextLine> lines;
-  LineBuilder builder(lines, width);
+  LineBuilder builder(lines, width, tabStop);
   std::size_t start = 0;
   while (true) {
     std::size_t end = utf8.find('\n', start);

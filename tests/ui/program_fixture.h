@@ -1,0 +1,55 @@
+#pragma once
+
+// Runs the real program, started as its entry point starts it, while the test
+// acts as the person in front of it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "key/key_table.h"
+#include "ui/app.h"
+#include "ui/main_window.h"
+#include "ui/uAbout.h"
+#include "vcl/common/text_encoding.h"
+#include "vcl/testing.h"
+
+namespace quirandel_test {
+
+using namespace vcl::testing;
+
+inline int RunProgram(const std::function<void()>& user) { return RunWithUser(RunQuirandel, user); }
+
+inline std::string Utf8(const char* windows1252) { return Utf8FromWindows1252(windows1252); }
+
+// Both panes show couplet n, as drawn on the screen.
+inline bool ShowsCouplet(int n) {
+  const Couplet* couplet = GetCouplet(n);
+  return ShownText(*Form1->char1) == Utf8(couplet->text1) && ShownText(*Form1->char2) == Utf8(couplet->text2);
+}
+
+inline bool Shows(int n) { return Eventually([n] { return ShowsCouplet(n); }); }
+
+inline bool BoxIsOpen() { return Eventually([] { return OpenMessageBox().has_value(); }); }
+inline bool BoxIsClosed() { return Eventually([] { return !OpenMessageBox().has_value(); }); }
+
+// Clicks the choose button of each alternative in turn, checking that each
+// click leads where the key says.
+inline void Choose(std::initializer_list<int> alternatives) {
+  for (int alternative : alternatives) {
+    const Outcome* outcome = GetOutcome(currentCouplet, alternative);
+    ASSERT_NE(outcome, nullptr);
+    Click(alternative == 1 ? *Form1->bc1 : *Form1->bc2);
+    if (outcome->IsSpecies()) {
+      ASSERT_TRUE(BoxIsOpen());
+    } else {
+      ASSERT_TRUE(Shows(outcome->next)) << "after alternative " << alternative;
+    }
+  }
+}
+
+inline std::string ScreenshotPath(const std::string& name) {
+  return std::string(QUIRANDEL_SCREENSHOT_DIR) + "/" + name + ".png";
+}
+
+}  // namespace quirandel_test

@@ -1,0 +1,414 @@
+// The test driver on X11: input through XTest from the user's own connection,
+// questions about the program's state answered on the FLTK thread.
+#include "vcl/testing.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Tooltip.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <exception>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+#include "vcl/common/png_writer.h"
+#include "vcl/common/text_encoding.h"
+#include "vcl/fltk/message_box.h"
+#include "vcl/fltk/native.h"
+#include "vcl/fltk/pane_widget.h"
+#include "vcl/fltk/window_hints.h"
+
+namespace vcl::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The user's own connection to the X server, one per user thread.
+Display* UserDisplay() {
+  thread_local Display* display = [] {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) throw std::runtime_error("no X display for the test user");
+    return d;
+  }();
+  return display;
+}
+
+void Settle() {
+  XSync(UserDisplay(), False);
+  std::this_thread::sleep_for(30ms);
+}
+
+unsigned XButton(MouseButton button) { return button == MouseButton::Left ? 1 : 3; }
+
+ScreenRect RootRect(Display* display, Window window, int width, int height) {
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return {x, y, width, height};
+}
+
+ScreenRect WindowRectOnUi(Fl_Window& window) {
+  return RootRect(fl_display, fl_xid(&window), window.w(), window.h());
+}
+
+void SendDeleteWindow(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
+fltk_backend::PaneWidget& Pane(const TStaticText& pane) {
+  return *static_cast<fltk_backend::PaneWidget*>(pane.native().widget);
+}
+
+}  // namespace
+
+namespace {
+
+// The user sits down once the main window is on screen.
+struct UserSession {
+  const std::function<void()>* user;
+  std::thread thread;
+  std::atomic<bool> done{false};
+  std::exception_ptr error;
+
+  static void StartWhenShown(void* data) {
+    auto* session = static_cast<UserSession*>(data);
+    TForm* main = Application->MainForm();
+    if (!main || !main->Visible()) return;
+    Fl::remove_check(StartWhenShown, data);
+    session->thread = std::thread([session] {
+      try {
+        (*session->user)();
+      } catch (...) {
+        session->error = std::current_exception();
+      }
+      session->done = true;
+      Fl::awake([](void*) { Application->Terminate(); }, nullptr);
+    });
+  }
+};
+
+}  // namespace
+
+int RunWithUser(const std::function<int()>& program, const std::function<void()>& user) {
+  Fl::lock();  // lets the user thread wake the event loop
+  UserSession session{&user, {}, {}, {}};
+  Fl::add_check(UserSession::StartWhenShown, &session);
+  int result = program();
+  Fl::remove_check(UserSession::StartWhenShown, &session);
+  if (session.thread.joinable()) {
+    while (!session.done) Fl::wait(0.05);
+    session.thread.join();
+  } else {
+    session.error = std::make_exception_ptr(std::runtime_error("the program ended before its window was shown"));
+  }
+  Application->DestroyForms();
+  Fl::flush();
+  Fl::unlock();
+  if (session.error) std::rethrow_exception(session.error);
+  return result;
+}
+
+void OnUiThread(const std::function<void()>& fn) {
+  struct Call {
+    const std::function<void()>* fn;
+    std::promise<void> done;
+  } call{&fn, {}};
+  std::future<void> done = call.done.get_future();
+  Fl::awake(
+      [](void* data) {
+        auto* c = static_cast<Call*>(data);
+        try {
+          (*c->fn)();
+          c->done.set_value();
+        } catch (...) {
+          c->done.set_exception(std::current_exception());
+        }
+      },
+      &call);
+  done.get();
+}
+
+bool WaitUntil(const std::function<bool()>& condition, milliseconds bound) {
+  auto deadline = Clock::now() + bound;
+  while (true) {
+    if (ReadOnUi<bool>(condition)) return true;
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+ScreenRect ClientRectOnScreen(const TForm& form) {
+  return ReadOnUi<ScreenRect>([&] { return WindowRectOnUi(*form.native().window); });
+}
+
+ScreenRect RectOnScreen(const TControl& control) {
+  return ReadOnUi<ScreenRect>([&] {
+    ScreenRect client = WindowRectOnUi(*control.Owner().native().window);
+    const Fl_Widget* widget = nullptr;
+    if (auto* pane = dynamic_cast<const TStaticText*>(&control)) widget = pane->native().widget;
+    if (auto* button = dynamic_cast<const TSpeedButton*>(&control)) widget = button->native().widget;
+    return ScreenRect{client.left + widget->x(), client.top + widget->y(), widget->w(), widget->h()};
+  });
+}
+
+void MoveMouse(ScreenPoint at) {
+  XTestFakeMotionEvent(UserDisplay(), -1, at.x, at.y, CurrentTime);
+  Settle();
+}
+
+void PressMouse(ScreenPoint at, MouseButton button) {
+  MoveMouse(at);
+  XTestFakeButtonEvent(UserDisplay(), XButton(button), True, CurrentTime);
+  Settle();
+}
+
+void ReleaseMouse(ScreenPoint at, MouseButton button) {
+  MoveMouse(at);
+  XTestFakeButtonEvent(UserDisplay(), XButton(button), False, CurrentTime);
+  Settle();
+}
+
+void Click(ScreenPoint at, MouseButton button) {
+  PressMouse(at, button);
+  ReleaseMouse(at, button);
+}
+
+void Click(const TControl& control, MouseButton button) { Click(RectOnScreen(control).Centre(), button); }
+
+void Hover(const TControl& control) { MoveMouse(RectOnScreen(control).Centre()); }
+
+void PressKey(Key key) {
+  Display* display = UserDisplay();
+  KeyCode code = XKeysymToKeycode(display, key == Key::Escape ? XK_Escape : XK_Return);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  Settle();
+}
+
+std::optional<std::string> VisibleTooltip() {
+  return ReadOnUi<std::optional<std::string>>([]() -> std::optional<std::string> {
+    Fl_Widget* target = Fl_Tooltip::current();
+    if (!target || !target->tooltip()) return std::nullopt;
+    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window)) {
+      // The tooltip is the one override-redirect window FLTK shows.
+      if (window->override() && window->visible()) return std::string(target->tooltip());
+    }
+    return std::nullopt;
+  });
+}
+
+std::optional<MessageBoxView> OpenMessageBox() {
+  return ReadOnUi<std::optional<MessageBoxView>>([]() -> std::optional<MessageBoxView> {
+    fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
+    if (!box || !box->window->shown()) return std::nullopt;
+    MessageBoxView view;
+    view.title = box->window->label() ? box->window->label() : "";
+    view.text = box->content.text;
+    for (Fl_Widget* button : box->buttons) view.buttons.emplace_back(button->label());
+    view.defaultButton = view.buttons.front();
+    view.errorIcon = box->content.errorIcon;
+    view.anyIcon = box->content.errorIcon;
+    return view;
+  });
+}
+
+void Dismiss(Dismissal how) {
+  struct Target {
+    ScreenRect ok, cancel;
+    Window xid = 0;
+  };
+  auto target = ReadOnUi<std::optional<Target>>([]() -> std::optional<Target> {
+    fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
+    if (!box) return std::nullopt;
+    Target t;
+    ScreenRect client = WindowRectOnUi(*box->window);
+    auto rect = [&](Fl_Widget* w) { return ScreenRect{client.left + w->x(), client.top + w->y(), w->w(), w->h()}; };
+    t.ok = rect(box->buttons.front());
+    t.cancel = rect(box->buttons.back());
+    t.xid = fl_xid(box->window);
+    return t;
+  });
+  if (!target) throw std::runtime_error("no message box to dismiss");
+  switch (how) {
+    case Dismissal::Ok: Click(target->ok.Centre()); break;
+    case Dismissal::Cancel: Click(target->cancel.Centre()); break;
+    case Dismissal::Escape: PressKey(Key::Escape); break;
+    case Dismissal::CloseButton: SendDeleteWindow(UserDisplay(), target->xid); break;
+  }
+}
+
+WindowView ViewOf(const TForm& form) {
+  return ReadOnUi<WindowView>([&] {
+    fltk_backend::FormWindow& window = *form.native().window;
+    WindowView view;
+    view.title = window.label() ? window.label() : "";
+    view.visible = window.shown() && window.visible();
+    if (view.visible) view.client = WindowRectOnUi(window);
+    view.acceptsInput = window.inputEnabled;
+    view.active = fltk_backend::IsActive(window);
+    fltk_backend::WindowHints hints = fltk_backend::ReadWindowHints(window);
+    view.resizable = hints.resizable;
+    view.minimizeBox = hints.minimizeBox;
+    view.maximizeBox = hints.maximizeBox;
+    view.toolWindow = hints.toolWindow;
+    return view;
+  });
+}
+
+std::string ShownText(const TStaticText& pane) {
+  return ReadOnUi<std::string>([&] { return Pane(pane).Text(); });
+}
+
+TextLayout LayoutOf(const TStaticText& pane, std::string_view text) {
+  std::string utf8 = Utf8FromWindows1252(text);
+  return ReadOnUi<TextLayout>([&] {
+    fltk_backend::PaneWidget& widget = Pane(pane);
+    TextLayout layout;
+    std::vector<fltk_backend::TextLine> lines = widget.LayoutOf(utf8);
+    layout.lines = static_cast<int>(lines.size());
+    layout.textHeight = layout.lines * widget.LineHeight();
+    layout.areaHeight = widget.h() - 2 * fltk_backend::PaneWidget::kEdge;
+    layout.areaWidth = widget.w() - 2 * fltk_backend::PaneWidget::kEdge;
+    for (const auto& line : lines) layout.widestLine = std::max(layout.widestLine, line.width);
+    return layout;
+  });
+}
+
+void RequestClose(const TForm& form) {
+  Window xid = ReadOnUi<Window>([&] { return fl_xid(form.native().window.get()); });
+  SendDeleteWindow(UserDisplay(), xid);
+}
+
+void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
+  Window xid = ReadOnUi<Window>([&] { return fl_xid(form.native().window.get()); });
+  XMoveWindow(UserDisplay(), xid, clientTopLeft.x, clientTopLeft.y);
+  Settle();
+}
+
+void SaveScreenshot(const ScreenRect& area, const std::string& pngPath) {
+  Display* display = UserDisplay();
+  XSync(display, False);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), area.left, area.top,
+                            static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+  if (!image) throw std::runtime_error("cannot read the screen");
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(area.width) * area.height);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+  XDestroyImage(image);
+  if (!WritePng(pngPath, area.width, area.height, pixels)) throw std::runtime_error("cannot write " + pngPath);
+}
+
+// The program as its own process.
+
+struct ProgramProcess::Native {
+  pid_t pid = -1;
+  std::optional<int> status;
+};
+
+ProgramProcess::ProgramProcess(const std::string& path) : native_(std::make_unique<Native>()) {
+  native_->pid = fork();
+  if (native_->pid == 0) {
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (native_->pid < 0) throw std::runtime_error("cannot start " + path);
+}
+
+ProgramProcess::~ProgramProcess() {
+  if (!native_->status) {
+    kill(native_->pid, SIGKILL);
+    waitpid(native_->pid, nullptr, 0);
+  }
+}
+
+namespace {
+
+std::string WindowName(Display* display, Window window) {
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False, utf8,
+                         &type, &format, &count, &after, &data) == Success && data) {
+    name.assign(reinterpret_cast<char*>(data), count);
+  } else {
+    char* legacy = nullptr;
+    if (XFetchName(display, window, &legacy) && legacy) {
+      name = legacy;
+      XFree(legacy);
+    }
+  }
+  if (data) XFree(data);
+  return name;
+}
+
+std::optional<Window> FindViewableWindow(Display* display, std::string_view title) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  std::optional<Window> found;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+        WindowName(display, children[i]) == title)
+      found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+std::optional<ScreenRect> ProgramProcess::WaitForWindow(std::string_view title, milliseconds bound) {
+  Display* display = UserDisplay();
+  auto deadline = Clock::now() + bound;
+  while (Clock::now() < deadline) {
+    if (auto window = FindViewableWindow(display, title)) {
+      XWindowAttributes attributes{};
+      XGetWindowAttributes(display, *window, &attributes);
+      return RootRect(display, *window, attributes.width, attributes.height);
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return std::nullopt;
+}
+
+void ProgramProcess::RequestClose(std::string_view title) {
+  Display* display = UserDisplay();
+  if (auto window = FindViewableWindow(display, title)) SendDeleteWindow(display, *window);
+}
+
+std::optional<int> ProgramProcess::WaitForExit(milliseconds bound) {
+  auto deadline = Clock::now() + bound;
+  while (!native_->status && Clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(native_->pid, &status, WNOHANG) == native_->pid)
+      native_->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    else
+      std::this_thread::sleep_for(20ms);
+  }
+  return native_->status;
+}
+
+}  // namespace vcl::testing

@@ -1,0 +1,114 @@
+#include <commctrl.h>
+
+#include "vcl/win32/native.h"
+
+using namespace win32_backend;
+
+namespace {
+
+DWORD Style(const TFormSettings&) { return WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN; }
+
+DWORD ExStyle(const TFormSettings& settings) {
+  return settings.borderStyle == TBorderStyle::bsToolWindow ? WS_EX_TOOLWINDOW : 0;
+}
+
+// A close request: the main form's ends the program, any other form's hides it.
+void Close(TForm& form) {
+  if (!IsWindowEnabled(form.native().window)) return;  // a message box is open
+  if (&form == Application->MainForm()) {
+    Application->Terminate();
+  } else {
+    form.Hide();
+  }
+}
+
+}  // namespace
+
+namespace win32_backend {
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!form) return DefWindowProcW(window, message, wParam, lParam);
+  try {
+    switch (message) {
+      case WM_CLOSE:
+        Close(*form);
+        return 0;
+      case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) Application->native().lastActive = window;
+        break;
+      case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      case WM_NCDESTROY:
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    // Nothing may leave a window procedure; handlers reach here only through
+    // TSpeedButton::Click, which shows their exceptions itself.
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace win32_backend
+
+TForm::TForm(const TFormSettings& settings) : settings_(settings), native_(std::make_unique<Native>()) {
+  RegisterWindowClasses();
+  RECT frame{0, 0, Scale(settings.clientWidth), Scale(settings.clientHeight)};
+  AdjustWindowRectEx(&frame, Style(settings), FALSE, ExStyle(settings));
+  HWND owner = Application->native().window;
+  native_->window = CreateWindowExW(ExStyle(settings), kFormClass, Wide(settings.caption).c_str(),
+                                    Style(settings), settings.left, settings.top, frame.right - frame.left,
+                                    frame.bottom - frame.top, owner, nullptr, Instance(), this);
+  native_->font = CreateFormFont(settings.font);
+  HICON big = settings.icon ? ProgramIcon(false) : nullptr;
+  HICON small = settings.icon ? ProgramIcon(true) : nullptr;
+  SendMessageW(native_->window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageW(native_->window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (settings.showHint) {
+    // The system's default timing, and hints also while the form is not active.
+    native_->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, native_->window, nullptr, Instance(),
+                                       nullptr);
+  }
+}
+
+TForm::~TForm() {
+  // Controls first: their windows are the form's children.
+  controls_.clear();
+  if (native_->tooltip) DestroyWindow(native_->tooltip);
+  DestroyWindow(native_->window);
+  if (native_->font) DeleteObject(native_->font);
+}
+
+void TForm::Show() {
+  HWND window = native_->window;
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  SetActiveWindow(window);
+}
+
+void TForm::Hide() {
+  HWND window = native_->window;
+  bool wasActive = GetActiveWindow() == window;
+  ShowWindow(window, SW_HIDE);
+  TForm* main = Application->MainForm();
+  if (wasActive && main && main != this && main->Visible()) {
+    SetForegroundWindow(main->native().window);
+    SetActiveWindow(main->native().window);
+  }
+}
+
+bool TForm::Visible() const { return IsWindowVisible(native_->window) != FALSE; }

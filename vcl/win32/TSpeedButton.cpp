@@ -1,0 +1,147 @@
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "vcl/win32/native.h"
+
+using namespace win32_backend;
+
+namespace {
+
+void SetDown(HWND window, TSpeedButton::Native& native, bool down) {
+  if (native.down == down) return;
+  native.down = down;
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+}
+
+bool PointerInside(HWND window, LPARAM lParam) {
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  return PtInRect(&client, at) != FALSE;
+}
+
+// A raised push button, pressed while held; the glyph, and the caption 4
+// pixels to its right when there is one, centred as a pair.
+void Paint(HWND window, TSpeedButton& button) {
+  TSpeedButton::Native& native = button.native();
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT client{};
+  GetClientRect(window, &client);
+  RECT face = client;
+  DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (native.down ? DFCS_PUSHED : 0));
+
+  HGDIOBJ oldFont = SelectObject(dc, button.Owner().native().font);
+  SIZE text{};
+  if (!native.caption.empty())
+    GetTextExtentPoint32W(dc, native.caption.c_str(), static_cast<int>(native.caption.size()), &text);
+  const int glyphWidth = native.glyph ? native.glyph->width : 0;
+  const int glyphHeight = native.glyph ? native.glyph->height : 0;
+  const int spacing = glyphWidth && text.cx ? Scale(4) : 0;
+  const int shift = native.down ? 1 : 0;
+  const int left = (client.right - glyphWidth - spacing - text.cx) / 2 + shift;
+  IntersectClipRect(dc, face.left, face.top, face.right, face.bottom);
+  if (native.glyph) native.glyph->Draw(dc, left, (client.bottom - glyphHeight) / 2 + shift);
+  if (text.cx) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    RECT area{left + glyphWidth + spacing, shift, client.right + shift, client.bottom + shift};
+    DrawTextW(dc, native.caption.c_str(), static_cast<int>(native.caption.size()), &area,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(window, &paint);
+}
+
+}  // namespace
+
+namespace win32_backend {
+
+LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  auto* button = reinterpret_cast<TSpeedButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!button) return DefWindowProcW(window, message, wParam, lParam);
+  TSpeedButton::Native& native = button->native();
+  try {
+    switch (message) {
+      case WM_ERASEBKGND:
+        return 1;  // WM_PAINT covers every pixel
+      case WM_PAINT:
+        Paint(window, *button);
+        return 0;
+      case WM_LBUTTONDOWN:
+        SetCapture(window);
+        native.held = true;
+        SetDown(window, native, true);
+        return 0;
+      case WM_MOUSEMOVE:
+        if (native.held) SetDown(window, native, PointerInside(window, lParam));
+        return 0;
+      case WM_LBUTTONUP: {
+        if (!native.held) return 0;
+        bool inside = PointerInside(window, lParam);
+        native.held = false;
+        SetDown(window, native, false);
+        ReleaseCapture();
+        if (inside) button->Click();
+        return 0;
+      }
+      case WM_CAPTURECHANGED:
+      case WM_CANCELMODE:
+        if (native.held) {
+          native.held = false;
+          SetDown(window, native, false);
+          if (GetCapture() == window) ReleaseCapture();
+        }
+        return 0;
+      case WM_NCDESTROY:
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    // Click() shows a handler's exception itself; nothing leaves a window procedure.
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace win32_backend
+
+TSpeedButton::TSpeedButton(TForm& owner, const char* name, const TSpeedButtonSettings& settings)
+    : TControl(owner, name, settings.bounds), hint_(settings.hint), native_(std::make_unique<Native>()) {
+  native_->glyph = LoadGlyph(settings.glyph, settings.numGlyphs);
+  native_->caption = Wide(settings.caption ? settings.caption : "");
+  TForm::Native& form = owner.native();
+  TBounds b = settings.bounds;
+  native_->window = CreateWindowExW(0, kSpeedButtonClass, native_->caption.c_str(), WS_CHILD | WS_VISIBLE,
+                                    Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height), form.window,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)),
+                                    Instance(), this);
+  if (form.tooltip && settings.hint && *settings.hint) {
+    native_->hint = Wide(settings.hint);
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;  // also what comctl32 before version 6 takes
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = form.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(native_->window);
+    tool.lpszText = native_->hint.data();
+    SendMessageW(form.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+TSpeedButton::~TSpeedButton() {
+  if (TForm::Native& form = Owner().native(); form.tooltip) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = form.window;
+    tool.uId = reinterpret_cast<UINT_PTR>(native_->window);
+    SendMessageW(form.tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  DestroyWindow(native_->window);
+}

@@ -1,0 +1,149 @@
+// Screen facts the Win32 backend shares: classes, scale, font, icon, glyphs.
+#include <commctrl.h>
+
+#include <vector>
+
+#include "vcl/common/text_encoding.h"
+#include "vcl/win32/native.h"
+
+namespace win32_backend {
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+void RegisterWindowClasses() {
+  static const bool registered = [] {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.hInstance = Instance();
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    wc.hIcon = ProgramIcon(false);
+    wc.hIconSm = ProgramIcon(true);
+
+    wc.lpfnWndProc = ApplicationProc;
+    wc.lpszClassName = kApplicationClass;
+    RegisterClassExW(&wc);
+
+    wc.lpfnWndProc = FormProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kFormClass;
+    RegisterClassExW(&wc);
+
+    wc.lpfnWndProc = SpeedButtonProc;
+    wc.hIcon = wc.hIconSm = nullptr;
+    wc.hbrBackground = nullptr;  // it paints every pixel itself
+    wc.lpszClassName = kSpeedButtonClass;
+    RegisterClassExW(&wc);
+    return true;
+  }();
+  (void)registered;
+}
+
+int Scale(int designPixels) {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    int value = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return value > 0 ? value : 96;
+  }();
+  return MulDiv(designPixels, dpi, 96);
+}
+
+HFONT CreateFormFont(const TFont& font) {
+  std::wstring face = Wide(font.name ? font.name : "");
+  LOGFONTW lf{};
+  lf.lfHeight = font.height < 0 ? -Scale(-font.height) : Scale(font.height);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  face.copy(lf.lfFaceName, LF_FACESIZE - 1);
+  return CreateFontIndirectW(&lf);
+}
+
+HICON ProgramIcon(bool small) {
+  int size = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
+  return static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
+}
+
+std::wstring Wide(std::string_view windows1252) {
+  std::u16string utf16 = Utf16FromWindows1252(windows1252);
+  return std::wstring(utf16.begin(), utf16.end());
+}
+
+Glyph::~Glyph() {
+  if (image) DeleteObject(image);
+  if (mask) DeleteObject(mask);
+}
+
+void Glyph::Draw(HDC dc, int x, int y) const {
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, mask);
+  BitBlt(dc, x, y, width, height, memory, 0, 0, SRCAND);
+  SelectObject(memory, image);
+  BitBlt(dc, x, y, width, height, memory, 0, 0, SRCPAINT);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+}
+
+namespace {
+
+BITMAPINFO TopDown32(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+HBITMAP Bitmap32(int width, int height, const std::vector<DWORD>& pixels) {
+  BITMAPINFO info = TopDown32(width, height);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) CopyMemory(bits, pixels.data(), pixels.size() * sizeof(DWORD));
+  return bitmap;
+}
+
+}  // namespace
+
+std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs) {
+  if (!name || !*name) return nullptr;
+  HBITMAP source = static_cast<HBITMAP>(
+      LoadImageW(Instance(), Wide(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!source) return nullptr;
+  BITMAP facts{};
+  GetObjectW(source, sizeof facts, &facts);
+  const int fullWidth = facts.bmWidth, height = facts.bmHeight;
+  std::vector<DWORD> pixels(static_cast<std::size_t>(fullWidth) * height);
+  BITMAPINFO info = TopDown32(fullWidth, height);
+  HDC screen = GetDC(nullptr);
+  int rows = GetDIBits(screen, source, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(source);
+  if (rows != height) return nullptr;
+
+  auto glyph = std::make_unique<Glyph>();
+  glyph->width = fullWidth / (numGlyphs > 0 ? numGlyphs : 1);
+  glyph->height = height;
+  const DWORD transparent = pixels[static_cast<std::size_t>(height - 1) * fullWidth] & 0xFFFFFF;
+  std::vector<DWORD> image, mask;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < glyph->width; ++x) {
+      DWORD p = pixels[static_cast<std::size_t>(y) * fullWidth + x] & 0xFFFFFF;
+      bool clear = p == transparent;
+      image.push_back(clear ? 0 : p);
+      mask.push_back(clear ? 0xFFFFFF : 0);
+    }
+  }
+  glyph->image = Bitmap32(glyph->width, height, image);
+  glyph->mask = Bitmap32(glyph->width, height, mask);
+  return glyph;
+}
+
+}  // namespace win32_backend

@@ -1,0 +1,87 @@
+#pragma once
+
+// The Win32 backend's side of the form layer's classes.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// The form layer's own TApplication::MessageBox, not the "A"/"W" macro.
+#undef MessageBox
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "vcl/forms.h"
+
+namespace win32_backend {
+
+// The window classes of the backend, registered once per process.
+inline constexpr wchar_t kApplicationClass[] = L"QuirandelApplication";
+inline constexpr wchar_t kFormClass[] = L"QuirandelForm";
+inline constexpr wchar_t kSpeedButtonClass[] = L"QuirandelSpeedButton";
+void RegisterWindowClasses();
+LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+
+HINSTANCE Instance();
+
+// Design pixels (96 DPI) to screen pixels.
+int Scale(int designPixels);
+
+// The forms' font at the screen's DPI; the caller owns it.
+HFONT CreateFormFont(const TFont& font);
+
+// The program icon at the system's big or small icon size; shared, never freed.
+HICON ProgramIcon(bool small);
+
+// Windows-1252 to the "W" functions' UTF-16.
+std::wstring Wide(std::string_view windows1252);
+
+// The first of a bitmap's side-by-side images, with its transparent colour
+// (the bottom-left pixel) taken out: drawn as (screen AND mask) OR image.
+struct Glyph {
+  HBITMAP image = nullptr;  // transparent pixels black
+  HBITMAP mask = nullptr;   // transparent pixels white, the rest black
+  int width = 0, height = 0;
+
+  Glyph() = default;
+  Glyph(const Glyph&) = delete;
+  Glyph& operator=(const Glyph&) = delete;
+  ~Glyph();
+
+  void Draw(HDC dc, int x, int y) const;
+};
+std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs);
+
+// Shows the system's message box, modal to the whole program.
+int RunMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags);
+
+}  // namespace win32_backend
+
+struct TForm::Native {
+  HWND window = nullptr;
+  HFONT font = nullptr;
+  HWND tooltip = nullptr;  // the hints of its buttons, when it shows hints
+  int nextControlId = 100;
+};
+
+struct TStaticText::Native {
+  HWND window = nullptr;
+};
+
+struct TSpeedButton::Native {
+  HWND window = nullptr;
+  std::unique_ptr<win32_backend::Glyph> glyph;
+  std::wstring caption;
+  std::wstring hint;
+  bool held = false;  // the left button went down on it and is not yet released
+  bool down = false;  // drawn pressed: held, and the pointer is over it
+};
+
+struct TApplication::Native {
+  HWND window = nullptr;  // hidden owner of the forms: the task bar's title and icon
+  HWND lastActive = nullptr;
+};
