@@ -10,7 +10,7 @@ constexpr Couplet kKey[kCoupletCount] = {
               "faccia superiore non colorata come sopra indicato",                                                                Go(17)},
     /*  2 */ {"Punti trasparenti presenti",                                                                                       Go(3),
               "Punti trasparenti mancanti",                                                                                       Go(6)},
-    /*  3 */ {"Apice delle foglie fortemente convesso, foglie NON strettamente appressate, fessura leggermente spalancata",       Go(4),
+    /*  3 */ {"Apice delle foglie fortemente convesso, foglie NON strettamente appressate, fessura leggermente aperta",           Go(4),
               "Apice delle foglie poco convesso, foglie strettamente appressate, fessura NON spalancata",                         Go(5)},
     /*  4 */ {"Punti trasparenti distribuiti uniformemente sulla faccia superiore",                                               Species("localis"),
               "Punti trasparenti riuniti in linee indistinte",                                                                    Species("francisci")},
