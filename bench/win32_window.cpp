@@ -1,5 +1,8 @@
 // The minimal Win32 window: the same place, client size, font, two sunken
 // static texts and five push buttons, straight on user32 and gdi32.
+// With "--resident" it never shows its window and just stays: Wine's desktop
+// process lives only while some program uses it, so the benchmark keeps one
+// resident, as a Windows session always has its shell running.
 
 #include <windows.h>
 
@@ -35,7 +38,8 @@ HWND Child(HWND parent, const wchar_t* windowClass, const char* text, DWORD styl
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
+  const bool resident = lstrcmpA(commandLine, "--resident") == 0;
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
@@ -55,8 +59,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
   for (int i = 0; i < 2; ++i) Child(window, L"STATIC", kTexts[i], SS_LEFT | SS_SUNKEN, kPanes[i], font);
   for (int i = 0; i < 5; ++i) Child(window, L"BUTTON", kButtonCaptions[i], BS_PUSHBUTTON, kButtons[i], font);
-  ShowWindow(window, show);
-  UpdateWindow(window);
+  if (!resident) {
+    ShowWindow(window, show);
+    UpdateWindow(window);
+  }
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
