@@ -1,6 +1,6 @@
-#include <commctrl.h>
-
 #include "vcl/win32/native.h"
+
+#include <commctrl.h>
 
 using namespace win32_backend;
 
@@ -27,12 +27,7 @@ void Close(TForm& form) {
 namespace win32_backend {
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* form = BoundObject<TForm>(window, message, lParam);
   if (!form) return DefWindowProcW(window, message, wParam, lParam);
   try {
     switch (message) {
@@ -48,9 +43,6 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
       }
-      case WM_NCDESTROY:
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        break;
       default:
         break;
     }

@@ -1,7 +1,7 @@
+#include "vcl/win32/native.h"
+
 #include <commctrl.h>
 #include <windowsx.h>
-
-#include "vcl/win32/native.h"
 
 using namespace win32_backend;
 
@@ -59,12 +59,7 @@ void Paint(HWND window, TSpeedButton& button) {
 namespace win32_backend {
 
 LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto* button = reinterpret_cast<TSpeedButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* button = BoundObject<TSpeedButton>(window, message, lParam);
   if (!button) return DefWindowProcW(window, message, wParam, lParam);
   TSpeedButton::Native& native = button->native();
   try {
@@ -99,9 +94,6 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
           if (GetCapture() == window) ReleaseCapture();
         }
         return 0;
-      case WM_NCDESTROY:
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        break;
       default:
         break;
     }

@@ -1,10 +1,11 @@
 // Screen facts the Win32 backend shares: classes, scale, font, icon, glyphs.
-#include <commctrl.h>
 
 #include <vector>
 
 #include "vcl/common/text_encoding.h"
 #include "vcl/win32/native.h"
+
+#include <commctrl.h>
 
 namespace win32_backend {
 

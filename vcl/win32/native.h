@@ -28,6 +28,19 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 HINSTANCE Instance();
 
+// The C++ object that a window of ours stands for: bound from CreateWindowEx's
+// last argument in WM_NCCREATE, unbound in WM_NCDESTROY; nullptr before and after.
+template <class T>
+T* BoundObject(HWND window, UINT message, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* object = reinterpret_cast<T*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  return object;
+}
+
 // Design pixels (96 DPI) to screen pixels.
 int Scale(int designPixels);
 
