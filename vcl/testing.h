@@ -91,6 +91,7 @@ struct MessageBoxView {
   std::string defaultButton;
   bool errorIcon = false;
   bool anyIcon = false;
+  ScreenRect frame;                  // the whole box on the screen
 };
 std::optional<MessageBoxView> OpenMessageBox();
 

@@ -226,6 +226,7 @@ std::optional<MessageBoxView> OpenMessageBox() {
     view.defaultButton = view.buttons.front();
     view.errorIcon = box->content.errorIcon;
     view.anyIcon = box->content.errorIcon;
+    view.frame = WindowRectOnUi(*box->window);
     return view;
   });
 }
