@@ -19,7 +19,7 @@ TApplication::~TApplication() { DestroyForms(); }
 
 void TApplication::Initialize() {
   terminated_ = false;
-  fl_open_display();
+  OpenDisplay();
   Fl::visible_focus(0);
   Fl::background(0xC0, 0xC0, 0xC0);
   Fl::foreground(0, 0, 0);

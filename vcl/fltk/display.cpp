@@ -3,6 +3,7 @@
 #include <FL/x.H>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,50 @@
 
 namespace fltk_backend {
 
+namespace {
+
+// X errors are reported and the program goes on, as FLTK's own handler does;
+// Xlib's default would end the program.
+int ReportXError(Display* display, XErrorEvent* error) {
+  char text[128] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  Fl::warning("X error: %s (request %d, resource 0x%lx)", text, error->request_code, error->resourceid);
+  return 0;
+}
+
+// The atoms FLTK and the form layer intern as the display opens and the first
+// window is shown, one round trip each; asked for together, they cost one
+// round trip, and Xlib answers the later single requests from its cache.
+constexpr const char* kAtoms[] = {
+    "WM_DELETE_WINDOW", "WM_PROTOCOLS", "_MOTIF_WM_HINTS", "TARGETS", "CLIPBOARD", "TIMESTAMP",
+    "PRIMARY_TIMESTAMP", "CLIPBOARD_TIMESTAMP", "XdndAware", "XdndSelection", "XdndEnter", "XdndTypeList",
+    "XdndPosition", "XdndLeave", "XdndDrop", "XdndStatus", "XdndActionCopy", "XdndFinished", "text/uri-list",
+    "text/plain;charset=UTF-8", "text/plain;charset=utf-8", "text/plain", "TEXT", "COMPOUND_TEXT",
+    "UTF8_STRING", "image/bmp", "image/png", "INCR", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_ICON_NAME",
+    "_NET_SUPPORTING_WM_CHECK", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_FULLSCREEN_MONITORS",
+    "_NET_WORKAREA", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW", "WM_LOCALE_NAME", "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_UTILITY",
+};
+
+}  // namespace
+
+void OpenDisplay() {
+  if (fl_display) return;
+  // FLTK's own opening first sets the user's locale for its input method,
+  // which reads that locale's whole compose table and builds a font set for
+  // it: a third of the start-up, for forms that take no typed text. Opened
+  // here, the program keeps the C locale; texts are UTF-8 either way.
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) Fl::fatal("Can't open display: %s", XDisplayName(nullptr));
+  XSetErrorHandler(ReportXError);
+  Atom atoms[std::size(kAtoms)];
+  XInternAtoms(display, const_cast<char**>(kAtoms), static_cast<int>(std::size(kAtoms)), False, atoms);
+  fl_open_display(display);
+}
+
 int Scale(int designPixels) {
   static const int dpi = [] {
-    fl_open_display();
+    OpenDisplay();
     float h = 96, v = 96;
     Fl::screen_dpi(h, v);
     int measured = static_cast<int>(v + 0.5f);
@@ -50,7 +92,9 @@ public:
     const std::string& lastRow = lines_.back();
     const std::string key = lastRow.substr(0, static_cast<std::size_t>(perPixel));
     for (int i = 1; i <= colours; ++i) {
-      if (lines_[i].compare(0, key.size(), key) == 0) lines_[i] = key + " c None";
+      // Any colour FLTK cannot parse is transparent; unlike "None", this
+      // spelling is refused by Xlib at once, not by a round trip to the server.
+      if (lines_[i].compare(0, key.size(), key) == 0) lines_[i] = key + " c #transparent";
     }
     for (const std::string& line : lines_) pointers_.push_back(line.c_str());
   }

@@ -14,6 +14,9 @@
 
 namespace fltk_backend {
 
+// Opens the display for FLTK once, with no more round trips than it needs.
+void OpenDisplay();
+
 // Design pixels (96 DPI) to screen pixels.
 int Scale(int designPixels);
 
