@@ -31,10 +31,11 @@ fonts=$prefix/drive_c/windows/Fonts
 mkdir -p "$fonts"
 cp -u /usr/share/wine/fonts/* "$fonts/"
 
-# One virtual desktop: Wine draws the windows' frames itself and handles
-# activation without a window manager, as Windows would.
+# One virtual desktop as large as the X screen: Wine draws the windows' frames
+# itself and handles activation without a window manager, as Windows would.
+size=$(xwininfo -root 2>/dev/null | sed -n 's/^ *-geometry \([0-9]*x[0-9]*\).*/\1/p')
 "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >>"$log" 2>&1
-"$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >>"$log" 2>&1
+"$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "${size:-1024x768}" /f </dev/null >>"$log" 2>&1
 
 # The classic Windows colours for the 3D elements (Wine's own scheme is paler):
 # the button face silver that the glyphs and the Linux build are drawn for.
@@ -43,3 +44,12 @@ for colour in ButtonFace:192 ButtonLight:192 ButtonShadow:128 ButtonHilight:255 
   name=${colour%%:*} v=${colour#*:}
   "$wine" reg add 'HKCU\Control Panel\Colors' /v "$name" /d "$v $v $v" /f </dev/null >>"$log" 2>&1
 done
+
+# A fresh start, so that every program from now on opens in that desktop with
+# those colours (the processes that the first boot left running do not).
+"$server" -k </dev/null >>"$log" 2>&1 || true
+"$server" -w </dev/null >>"$log" 2>&1 || true
+"$server" -p </dev/null >>"$log" 2>&1
+# The first program after a start sets the session's colours up from the
+# registry before they apply: let Wine's own start-up be that program.
+"$wine" wineboot </dev/null >>"$log" 2>&1
