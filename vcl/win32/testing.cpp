@@ -361,6 +361,7 @@ std::optional<MessageBoxView> OpenMessageBox() {
     if (!box) return std::nullopt;
     MessageBoxView view;
     view.title = Utf8(TextOf(box));
+    view.frame = WindowOnScreen(box);
     if (HWND text = GetDlgItem(box, 0xFFFF)) view.text = Utf8(TextOf(text));
     LRESULT defaultId = SendMessageW(box, DM_GETDEFID, 0, 0);
     for (const BoxButton& button : ButtonsOf(box)) {
