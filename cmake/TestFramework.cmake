@@ -11,3 +11,12 @@ else()
   find_package(GTest REQUIRED)
 endif()
 find_package(Threads REQUIRED)
+
+# A test program registered as one test. The Windows ones run under Wine, in
+# the prefix that the wine_prefix fixture (tests/wine) prepares.
+function(quirandel_add_test name)
+  add_test(NAME ${name} COMMAND ${name})
+  if(CMAKE_CROSSCOMPILING)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+  endif()
+endfunction()
