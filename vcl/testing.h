@@ -64,6 +64,9 @@ inline bool Eventually(const std::function<bool()>& check, milliseconds bound = 
   return true;
 }
 
+// Design pixels (96 DPI) as the form layer scales them on this display.
+int DisplayScaled(int designPixels);
+
 // Where things are on the screen now (real pixels).
 ScreenRect ClientRectOnScreen(const TForm& form);
 ScreenRect RectOnScreen(const TControl& control);

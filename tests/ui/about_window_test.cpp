@@ -17,8 +17,8 @@ TEST(AboutWindow, HelpShowsItWithTheTextInFrontAndActive) {
     ASSERT_TRUE(AboutShown());
     WindowView view = ViewOf(*Form2);
     EXPECT_EQ(view.title, "A proposito...");
-    EXPECT_EQ(view.client.width, 388);
-    EXPECT_EQ(view.client.height, 389);
+    EXPECT_EQ(view.client.width, DisplayScaled(388));
+    EXPECT_EQ(view.client.height, DisplayScaled(389));
     EXPECT_TRUE(view.toolWindow);
     EXPECT_FALSE(view.resizable);
     EXPECT_TRUE(Eventually([] { return ViewOf(*Form2).active; }));

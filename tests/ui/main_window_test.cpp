@@ -19,8 +19,8 @@ TEST(MainWindow, HasTheDesignedPlaceSizeAndFrame) {
   RunProgram([] {
     WindowView view = ViewOf(*Form1);
     EXPECT_EQ(view.title, "Quirandel By Pomeletto");
-    EXPECT_EQ(view.client.width, 299);
-    EXPECT_EQ(view.client.height, 206);
+    EXPECT_EQ(view.client.width, DisplayScaled(299));
+    EXPECT_EQ(view.client.height, DisplayScaled(206));
     EXPECT_FALSE(view.resizable);
     EXPECT_FALSE(view.minimizeBox);
     EXPECT_FALSE(view.maximizeBox);
@@ -46,10 +46,10 @@ TEST(MainWindow, ControlsStandWhereTheFormPlacesThem) {
       SCOPED_TRACE(rows[i].name);
       EXPECT_STREQ(control.Name(), rows[i].name) << "created in table order";
       ScreenRect r = RectOnScreen(control);
-      EXPECT_EQ(r.left - client.left, rows[i].bounds.left);
-      EXPECT_EQ(r.top - client.top, rows[i].bounds.top);
-      EXPECT_EQ(r.width, rows[i].bounds.width);
-      EXPECT_EQ(r.height, rows[i].bounds.height);
+      EXPECT_EQ(r.left - client.left, DisplayScaled(rows[i].bounds.left));
+      EXPECT_EQ(r.top - client.top, DisplayScaled(rows[i].bounds.top));
+      EXPECT_EQ(r.width, DisplayScaled(rows[i].bounds.width));
+      EXPECT_EQ(r.height, DisplayScaled(rows[i].bounds.height));
     }
   });
 }

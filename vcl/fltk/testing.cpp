@@ -155,6 +155,10 @@ bool WaitUntil(const std::function<bool()>& condition, milliseconds bound) {
   }
 }
 
+int DisplayScaled(int designPixels) {
+  return ReadOnUi<int>([=] { return fltk_backend::Scale(designPixels); });
+}
+
 ScreenRect ClientRectOnScreen(const TForm& form) {
   return ReadOnUi<ScreenRect>([&] { return WindowRectOnUi(*form.native().window); });
 }

@@ -539,4 +539,6 @@ std::optional<int> ProgramProcess::WaitForExit(milliseconds bound) {
   return static_cast<int>(status);
 }
 
+int DisplayScaled(int designPixels) { return win32_backend::Scale(designPixels); }
+
 }  // namespace vcl::testing
