@@ -53,6 +53,17 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+HWND HintWindow(TForm& form) {
+  TForm::Native& native = form.native();
+  if (!native.tooltip && form.Settings().showHint && LoadCommonControls()) {
+    // The system's default timing, and hints also while the form is not active.
+    native.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, native.window,
+                                     nullptr, Instance(), nullptr);
+  }
+  return native.tooltip;
+}
+
 }  // namespace win32_backend
 
 TForm::TForm(const TFormSettings& settings) : settings_(settings), native_(std::make_unique<Native>()) {
@@ -68,13 +79,6 @@ TForm::TForm(const TFormSettings& settings) : settings_(settings), native_(std::
   HICON small = settings.icon ? ProgramIcon(true) : nullptr;
   SendMessageW(native_->window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   SendMessageW(native_->window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  if (settings.showHint) {
-    // The system's default timing, and hints also while the form is not active.
-    native_->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, native_->window, nullptr, Instance(),
-                                       nullptr);
-  }
 }
 
 TForm::~TForm() {

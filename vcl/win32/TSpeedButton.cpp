@@ -14,6 +14,32 @@ void SetDown(HWND window, TSpeedButton::Native& native, bool down) {
   UpdateWindow(window);
 }
 
+TTTOOLINFOW HintTool(HWND window, TSpeedButton& button) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;  // also what comctl32 before version 6 takes
+  tool.hwnd = button.Owner().native().window;
+  tool.uId = reinterpret_cast<UINT_PTR>(window);
+  return tool;
+}
+
+// At the first hover: the form's tooltip takes the button's mouse messages
+// from now on (TTF_SUBCLASS) and is handed this first one, so that the hint
+// shows after the system's usual delay, as if it had been there from the start.
+void AddHintTool(HWND window, TSpeedButton& button, WPARAM wParam, LPARAM lParam) {
+  TSpeedButton::Native& native = button.native();
+  native.hintTool = true;  // tried once: without the common controls there are no hints
+  HWND tooltip = HintWindow(button.Owner());
+  if (!tooltip) return;
+  TTTOOLINFOW tool = HintTool(window, button);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.lpszText = native.hint.data();
+  SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  const DWORD at = GetMessagePos();
+  MSG first{window, WM_MOUSEMOVE, wParam, lParam, static_cast<DWORD>(GetMessageTime()),
+            {GET_X_LPARAM(at), GET_Y_LPARAM(at)}};
+  SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&first));
+}
+
 bool PointerInside(HWND window, LPARAM lParam) {
   RECT client{};
   GetClientRect(window, &client);
@@ -75,6 +101,7 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
         SetDown(window, native, true);
         return 0;
       case WM_MOUSEMOVE:
+        if (!native.hintTool && !native.hint.empty()) AddHintTool(window, *button, wParam, lParam);
         if (native.held) SetDown(window, native, PointerInside(window, lParam));
         return 0;
       case WM_LBUTTONUP: {
@@ -115,25 +142,13 @@ TSpeedButton::TSpeedButton(TForm& owner, const char* name, const TSpeedButtonSet
                                     Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height), form.window,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)),
                                     Instance(), this);
-  if (form.tooltip && settings.hint && *settings.hint) {
-    native_->hint = Wide(settings.hint);
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;  // also what comctl32 before version 6 takes
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = form.window;
-    tool.uId = reinterpret_cast<UINT_PTR>(native_->window);
-    tool.lpszText = native_->hint.data();
-    SendMessageW(form.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  }
+  if (owner.Settings().showHint && settings.hint) native_->hint = Wide(settings.hint);
 }
 
 TSpeedButton::~TSpeedButton() {
-  if (TForm::Native& form = Owner().native(); form.tooltip) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = form.window;
-    tool.uId = reinterpret_cast<UINT_PTR>(native_->window);
-    SendMessageW(form.tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (HWND tooltip = Owner().native().tooltip; tooltip && native_->hintTool) {
+    TTTOOLINFOW tool = HintTool(native_->window, *this);
+    SendMessageW(tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   DestroyWindow(native_->window);
 }

@@ -13,8 +13,6 @@ HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
 
 void RegisterWindowClasses() {
   static const bool registered = [] {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.hInstance = Instance();
@@ -39,6 +37,20 @@ void RegisterWindowClasses() {
     return true;
   }();
   (void)registered;
+}
+
+bool LoadCommonControls() {
+  static const bool loaded = [] {
+    using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    HMODULE module = LoadLibraryW(L"comctl32.dll");
+    if (!module) return false;
+    // Through void (*)(): the function type that converts to any other without a warning.
+    FARPROC address = GetProcAddress(module, "InitCommonControlsEx");
+    auto init = reinterpret_cast<Init>(reinterpret_cast<void (*)()>(address));
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};  // the tooltip's class
+    return init && init(&controls);
+  }();
+  return loaded;
 }
 
 int Scale(int designPixels) {

@@ -28,6 +28,11 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 HINSTANCE Instance();
 
+// The common controls, loaded at the first hint rather than at start: only the
+// hints need them, and loading them was a tenth of the start-up time and of the
+// memory under Wine. False when they cannot be loaded.
+bool LoadCommonControls();
+
 // The C++ object that a window of ours stands for: bound from CreateWindowEx's
 // last argument in WM_NCCREATE, unbound in WM_NCDESTROY; nullptr before and after.
 template <class T>
@@ -69,6 +74,11 @@ struct Glyph {
 };
 std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs);
 
+// The form's tooltip window, created at the first hover over one of its
+// buttons that has a hint; nullptr when the form shows no hints or the common
+// controls are missing.
+HWND HintWindow(TForm& form);
+
 // Shows the system's message box, modal to the whole program.
 int RunMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags);
 
@@ -77,7 +87,7 @@ int RunMessageBox(const std::wstring& text, const std::wstring& caption, UINT fl
 struct TForm::Native {
   HWND window = nullptr;
   HFONT font = nullptr;
-  HWND tooltip = nullptr;  // the hints of its buttons, when it shows hints
+  HWND tooltip = nullptr;  // the hints of its buttons, from the first hover over one
   int nextControlId = 100;
 };
 
@@ -89,9 +99,10 @@ struct TSpeedButton::Native {
   HWND window = nullptr;
   std::unique_ptr<win32_backend::Glyph> glyph;
   std::wstring caption;
-  std::wstring hint;
-  bool held = false;  // the left button went down on it and is not yet released
-  bool down = false;  // drawn pressed: held, and the pointer is over it
+  std::wstring hint;      // empty when the form shows no hints
+  bool hintTool = false;  // its hint's tool is added to the form's tooltip (at the first hover)
+  bool held = false;      // the left button went down on it and is not yet released
+  bool down = false;      // drawn pressed: held, and the pointer is over it
 };
 
 struct TApplication::Native {
