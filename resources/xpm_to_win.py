@@ -44,10 +44,10 @@ def read_xpm(text):
         raise ArtError("XPM ends early")
     colours = {}
     for entry in strings[1:1 + ncolors]:
-        key, spec = entry[:cpp], entry[cpp:].split()
-        if "c" not in spec[:-1]:
+        key, words = entry[:cpp], entry[cpp:].split()
+        if "c" not in words[:-1]:
             raise ArtError(f"colour {key!r} has no 'c' value")
-        value = spec[spec.index("c") + 1]
+        value = words[words.index("c") + 1]
         if value.lower() == "none":
             colours[key] = TRANSPARENT
         elif re.fullmatch(r"#[0-9A-Fa-f]{6}", value):
