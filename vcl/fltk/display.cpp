@@ -111,11 +111,9 @@ std::unique_ptr<Fl_Pixmap> LoadTransparentPixmap(const char* name) {
   const char* const* xpm = FindPixmap(name);
   if (!xpm) return nullptr;
   EditableXpm editable(xpm);
-  // Fl_Pixmap copies the data it is given when asked to.
-  auto pixmap = std::make_unique<Fl_Pixmap>(editable.data());
-  pixmap->uncache();
-  auto owned = std::unique_ptr<Fl_Pixmap>(static_cast<Fl_Pixmap*>(pixmap->copy()));
-  return owned;
+  // Fl_Pixmap only points at its data; a copy owns it, and outlives `editable`.
+  Fl_Pixmap borrowing(editable.data());
+  return std::unique_ptr<Fl_Pixmap>(static_cast<Fl_Pixmap*>(borrowing.copy()));
 }
 
 void Activate(Fl_Window& window) {
