@@ -36,6 +36,8 @@ namespace win32_backend {
 
 LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
+    case WM_GETICON:
+      return ProgramIconAnswer(wParam);
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) PostMessageW(window, kActivateForm, 0, 0);
       return 0;
@@ -95,8 +97,6 @@ void TApplication::Initialize() {
                                     WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                                     GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0,
                                     0, nullptr, nullptr, Instance(), nullptr);
-  SendMessageW(native_->window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(false)));
-  SendMessageW(native_->window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(true)));
 }
 
 void TApplication::Run() {

@@ -31,6 +31,9 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   if (!form) return DefWindowProcW(window, message, wParam, lParam);
   try {
     switch (message) {
+      case WM_GETICON:
+        if (form->Settings().icon) return ProgramIconAnswer(wParam);
+        break;
       case WM_CLOSE:
         Close(*form);
         return 0;
@@ -75,10 +78,6 @@ TForm::TForm(const TFormSettings& settings) : settings_(settings), native_(std::
                                     Style(settings), settings.left, settings.top, frame.right - frame.left,
                                     frame.bottom - frame.top, owner, nullptr, Instance(), this);
   native_->font = CreateFormFont(settings.font);
-  HICON big = settings.icon ? ProgramIcon(false) : nullptr;
-  HICON small = settings.icon ? ProgramIcon(true) : nullptr;
-  SendMessageW(native_->window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  SendMessageW(native_->window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
 TForm::~TForm() {

@@ -82,6 +82,10 @@ HICON ProgramIcon(bool small) {
   return static_cast<HICON>(LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
 }
 
+LRESULT ProgramIconAnswer(WPARAM which) {
+  return reinterpret_cast<LRESULT>(ProgramIcon(which != ICON_BIG));  // ICON_SMALL or ICON_SMALL2
+}
+
 std::wstring Wide(std::string_view windows1252) {
   std::u16string utf16 = Utf16FromWindows1252(windows1252);
   return std::wstring(utf16.begin(), utf16.end());

@@ -55,6 +55,13 @@ HFONT CreateFormFont(const TFont& font);
 // The program icon at the system's big or small icon size; shared, never freed.
 HICON ProgramIcon(bool small);
 
+// A window's answer to WM_GETICON when it shows the program icon. Our window
+// classes carry that icon, which the system draws in the title bar and the task
+// bar; answering WM_GETICON with it does what sending WM_SETICON at creation
+// did, without Wine turning both icons into the X window's icon once more at
+// each WM_SETICON (a twentieth of the start-up time under Wine).
+LRESULT ProgramIconAnswer(WPARAM which);
+
 // Windows-1252 to the "W" functions' UTF-16.
 std::wstring Wide(std::string_view windows1252);
 
