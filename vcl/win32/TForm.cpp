@@ -56,6 +56,26 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+HWND FormWindow(TForm& form) {
+  TForm::Native& native = form.native();
+  if (native.window) return native.window;
+  const TFormSettings& settings = form.Settings();
+  RECT frame{0, 0, Scale(settings.clientWidth), Scale(settings.clientHeight)};
+  AdjustWindowRectEx(&frame, Style(settings), FALSE, ExStyle(settings));
+  HWND owner = Application->native().window;
+  native.window = CreateWindowExW(ExStyle(settings), kFormClass, Wide(settings.caption).c_str(), Style(settings),
+                                  settings.left, settings.top, frame.right - frame.left, frame.bottom - frame.top,
+                                  owner, nullptr, Instance(), &form);
+  native.font = CreateFormFont(settings.font);
+  for (const auto& control : form.Controls()) {
+    if (auto* text = dynamic_cast<TStaticText*>(control.get()))
+      CreateControlWindow(*text);
+    else
+      CreateControlWindow(static_cast<TSpeedButton&>(*control));
+  }
+  return native.window;
+}
+
 HWND HintWindow(TForm& form) {
   TForm::Native& native = form.native();
   if (!native.tooltip && form.Settings().showHint && LoadCommonControls()) {
@@ -71,25 +91,18 @@ HWND HintWindow(TForm& form) {
 
 TForm::TForm(const TFormSettings& settings) : settings_(settings), native_(std::make_unique<Native>()) {
   RegisterWindowClasses();
-  RECT frame{0, 0, Scale(settings.clientWidth), Scale(settings.clientHeight)};
-  AdjustWindowRectEx(&frame, Style(settings), FALSE, ExStyle(settings));
-  HWND owner = Application->native().window;
-  native_->window = CreateWindowExW(ExStyle(settings), kFormClass, Wide(settings.caption).c_str(),
-                                    Style(settings), settings.left, settings.top, frame.right - frame.left,
-                                    frame.bottom - frame.top, owner, nullptr, Instance(), this);
-  native_->font = CreateFormFont(settings.font);
 }
 
 TForm::~TForm() {
   // Controls first: their windows are the form's children.
   controls_.clear();
   if (native_->tooltip) DestroyWindow(native_->tooltip);
-  DestroyWindow(native_->window);
+  if (native_->window) DestroyWindow(native_->window);
   if (native_->font) DeleteObject(native_->font);
 }
 
 void TForm::Show() {
-  HWND window = native_->window;
+  HWND window = FormWindow(*this);
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
   SetActiveWindow(window);
@@ -97,6 +110,7 @@ void TForm::Show() {
 
 void TForm::Hide() {
   HWND window = native_->window;
+  if (!window) return;  // never shown
   bool wasActive = GetActiveWindow() == window;
   ShowWindow(window, SW_HIDE);
   TForm* main = Application->MainForm();

@@ -130,19 +130,26 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+void CreateControlWindow(TSpeedButton& button) {
+  TSpeedButton::Native& native = button.native();
+  const TSpeedButtonSettings& settings = native.settings;
+  native.glyph = LoadGlyph(settings.glyph, settings.numGlyphs);
+  native.caption = Wide(settings.caption ? settings.caption : "");
+  if (button.Owner().Settings().showHint && settings.hint) native.hint = Wide(settings.hint);
+  TForm::Native& form = button.Owner().native();
+  TBounds b = settings.bounds;
+  native.window = CreateWindowExW(0, kSpeedButtonClass, native.caption.c_str(), WS_CHILD | WS_VISIBLE, Scale(b.left),
+                                  Scale(b.top), Scale(b.width), Scale(b.height), form.window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)), Instance(),
+                                  &button);
+}
+
 }  // namespace win32_backend
 
 TSpeedButton::TSpeedButton(TForm& owner, const char* name, const TSpeedButtonSettings& settings)
     : TControl(owner, name, settings.bounds), hint_(settings.hint), native_(std::make_unique<Native>()) {
-  native_->glyph = LoadGlyph(settings.glyph, settings.numGlyphs);
-  native_->caption = Wide(settings.caption ? settings.caption : "");
-  TForm::Native& form = owner.native();
-  TBounds b = settings.bounds;
-  native_->window = CreateWindowExW(0, kSpeedButtonClass, native_->caption.c_str(), WS_CHILD | WS_VISIBLE,
-                                    Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height), form.window,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)),
-                                    Instance(), this);
-  if (owner.Settings().showHint && settings.hint) native_->hint = Wide(settings.hint);
+  native_->settings = settings;
+  if (owner.native().window) CreateControlWindow(*this);
 }
 
 TSpeedButton::~TSpeedButton() {
@@ -150,5 +157,5 @@ TSpeedButton::~TSpeedButton() {
     TTTOOLINFOW tool = HintTool(native_->window, *this);
     SendMessageW(tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
-  DestroyWindow(native_->window);
+  if (native_->window) DestroyWindow(native_->window);
 }

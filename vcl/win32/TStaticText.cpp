@@ -2,9 +2,12 @@
 
 using namespace win32_backend;
 
-TStaticText::TStaticText(TForm& owner, const char* name, const TStaticTextSettings& settings)
-    : TControl(owner, name, settings.bounds), native_(std::make_unique<Native>()) {
-  TForm::Native& form = owner.native();
+namespace win32_backend {
+
+void CreateControlWindow(TStaticText& text) {
+  TStaticText::Native& native = text.native();
+  const TStaticTextSettings& settings = native.settings;
+  TForm::Native& form = text.Owner().native();
   TBounds b = settings.bounds;
   int width = Scale(b.width);
   if (settings.align == TAlign::alTop) {
@@ -14,19 +17,30 @@ TStaticText::TStaticText(TForm& owner, const char* name, const TStaticTextSettin
   }
   // SS_LEFT: from the top left, wrapped at words, TABs to the next tab stop;
   // without SS_NOPREFIX, as the pane shows accelerator characters.
-  native_->window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_SUNKEN,
-                                    settings.align == TAlign::alTop ? 0 : Scale(b.left),
-                                    settings.align == TAlign::alTop ? 0 : Scale(b.top), width, Scale(b.height),
-                                    form.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)),
-                                    Instance(), nullptr);
-  SendMessageW(native_->window, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
-  SetCaption(settings.caption ? settings.caption : "");
+  native.window = CreateWindowExW(0, L"STATIC", Wide(text.Caption()).c_str(),
+                                  WS_CHILD | WS_VISIBLE | SS_LEFT | SS_SUNKEN,
+                                  settings.align == TAlign::alTop ? 0 : Scale(b.left),
+                                  settings.align == TAlign::alTop ? 0 : Scale(b.top), width, Scale(b.height),
+                                  form.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)),
+                                  Instance(), nullptr);
+  SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
 }
 
-TStaticText::~TStaticText() { DestroyWindow(native_->window); }
+}  // namespace win32_backend
+
+TStaticText::TStaticText(TForm& owner, const char* name, const TStaticTextSettings& settings)
+    : TControl(owner, name, settings.bounds), native_(std::make_unique<Native>()) {
+  native_->settings = settings;
+  SetCaption(settings.caption ? settings.caption : "");
+  if (owner.native().window) CreateControlWindow(*this);
+}
+
+TStaticText::~TStaticText() {
+  if (native_->window) DestroyWindow(native_->window);
+}
 
 void TStaticText::SetCaption(std::string_view text) {
   if (text == caption_) return;  // the same text: no repaint, no flicker
   caption_.assign(text);
-  SetWindowTextW(native_->window, Wide(text).c_str());
+  if (native_->window) SetWindowTextW(native_->window, Wide(text).c_str());
 }

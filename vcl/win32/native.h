@@ -81,6 +81,15 @@ struct Glyph {
 };
 std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs);
 
+// A form's window, made with its controls' windows when first needed: when the
+// form is first shown, or when the test driver looks at it. Until then a form
+// is C++ objects only, so a form that the program creates at start but shows
+// later (the About box) costs the start-up no window of the window system.
+HWND FormWindow(TForm& form);
+// A control's window, a child of its form's window (which must exist).
+void CreateControlWindow(TStaticText& text);
+void CreateControlWindow(TSpeedButton& button);
+
 // The form's tooltip window, created at the first hover over one of its
 // buttons that has a hint; nullptr when the form shows no hints or the common
 // controls are missing.
@@ -92,18 +101,20 @@ int RunMessageBox(const std::wstring& text, const std::wstring& caption, UINT fl
 }  // namespace win32_backend
 
 struct TForm::Native {
-  HWND window = nullptr;
+  HWND window = nullptr;  // made by FormWindow
   HFONT font = nullptr;
   HWND tooltip = nullptr;  // the hints of its buttons, from the first hover over one
   int nextControlId = 100;
 };
 
 struct TStaticText::Native {
-  HWND window = nullptr;
+  HWND window = nullptr;  // made with its form's window
+  TStaticTextSettings settings;
 };
 
 struct TSpeedButton::Native {
-  HWND window = nullptr;
+  HWND window = nullptr;  // made with its form's window
+  TSpeedButtonSettings settings;
   std::unique_ptr<win32_backend::Glyph> glyph;
   std::wstring caption;
   std::wstring hint;      // empty when the form shows no hints

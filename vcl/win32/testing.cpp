@@ -183,9 +183,12 @@ void SendKey(WORD key) {
   Send(input);
 }
 
-HWND WindowOf(const TForm& form) { return form.native().window; }
+// The form's window, made now if the form has not been shown yet, as when the
+// program itself first needs it. On the user-interface thread only.
+HWND WindowOf(const TForm& form) { return FormWindow(const_cast<TForm&>(form)); }
 
 HWND WindowOf(const TControl& control) {
+  WindowOf(control.Owner());
   if (auto* pane = dynamic_cast<const TStaticText*>(&control)) return pane->native().window;
   return static_cast<const TSpeedButton&>(control).native().window;
 }
@@ -419,13 +422,13 @@ WindowView ViewOf(const TForm& form) {
 }
 
 std::string ShownText(const TStaticText& pane) {
-  return ReadOnUi<std::string>([&] { return Utf8(TextOf(pane.native().window)); });
+  return ReadOnUi<std::string>([&] { return Utf8(TextOf(WindowOf(pane))); });
 }
 
 TextLayout LayoutOf(const TStaticText& pane, std::string_view text) {
   std::wstring wide = Wide(text);
   return ReadOnUi<TextLayout>([&] {
-    HWND window = pane.native().window;
+    HWND window = WindowOf(pane);
     RECT client{};
     GetClientRect(window, &client);  // the sunken edge is outside it
     HDC dc = GetDC(window);
