@@ -1,11 +1,33 @@
 #!/bin/sh
-# Runs a command against a private Xvfb display of the given DPI:
-#   with-xvfb.sh DPI COMMAND [ARGS...]
+# Runs a command against a private Xvfb display of the given DPI, bare or
+# under a window manager that it starts and stops:
+#   with-xvfb.sh [--wm openbox|xfwm4|mutter] DPI COMMAND [ARGS...]
+wm=
+if [ "$1" = --wm ]; then wm=$2; shift 2; fi
 dpi=$1; shift
 number=$(mktemp)
 Xvfb -displayfd 1 -screen 0 1280x1024x24 -dpi "$dpi" -noreset -nolisten tcp >"$number" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -f "$number"' EXIT
+manager=
+trap 'kill $manager $xvfb 2>/dev/null; rm -f "$number"' EXIT
 for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
 [ -s "$number" ] || { echo "with-xvfb.sh: Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$number")" "$@"
+export DISPLAY=":$(head -n1 "$number")"
+
+if [ -n "$wm" ]; then
+  case $wm in
+    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+    # Both read their settings over a session bus of their own.
+    xfwm4) dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & ;;
+    mutter) dbus-run-session -- mutter --x11 --replace --sm-disable >/dev/null 2>&1 & ;;
+    *) echo "with-xvfb.sh: unknown window manager $wm" >&2; exit 2 ;;
+  esac
+  manager=$!
+  # It runs once it has put its check window on the root window.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "with-xvfb.sh: $wm did not start" >&2; exit 1; }
+fi
+"$@"

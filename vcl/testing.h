@@ -69,6 +69,9 @@ int DisplayScaled(int designPixels);
 
 // Where things are on the screen now (real pixels).
 ScreenRect ClientRectOnScreen(const TForm& form);
+// The form's whole window, with the frame the window system draws around it
+// (just the client area where nothing frames it).
+ScreenRect FrameRectOnScreen(const TForm& form);
 ScreenRect RectOnScreen(const TControl& control);
 
 // Real input.

@@ -3,12 +3,11 @@
 #include <FL/x.H>
 
 #include "vcl/fltk/native.h"
-#include "vcl/fltk/window_hints.h"
 
 namespace fltk_backend {
 
-FormWindow::FormWindow(TForm& owner, int x, int y, int w, int h)
-    : Fl_Double_Window(x, y, w, h), form(owner) {}
+FormWindow::FormWindow(TForm& owner, int frameLeft, int frameTop, int w, int h, WindowRole role)
+    : TopLevelWindow(frameLeft, frameTop, w, h, role), form(owner) {}
 
 int FormWindow::handle(int event) {
   switch (event) {
@@ -48,15 +47,17 @@ using namespace fltk_backend;
 
 TForm::TForm(const TFormSettings& settings) : settings_(settings), native_(std::make_unique<Native>()) {
   Fl::visible_focus(0);
-  native_->window = std::make_unique<FormWindow>(*this, settings.left, settings.top,
-                                                 Scale(settings.clientWidth), Scale(settings.clientHeight));
+  // A tool window is no task-bar window of its own, as on Windows.
+  WindowRole role;
+  if (settings.borderStyle == TBorderStyle::bsToolWindow) role = {WindowKind::Utility, nullptr, false, false};
+  native_->window = std::make_unique<FormWindow>(*this, settings.left, settings.top, Scale(settings.clientWidth),
+                                                 Scale(settings.clientHeight), role);
   FormWindow& window = *native_->window;
   window.end();
   window.label(settings.caption);
   window.color(FL_BACKGROUND_COLOR);
   window.labelfont(FormFont());
   window.labelsize(FormFontSize(settings.font));
-  window.size_range(window.w(), window.h(), window.w(), window.h());
   window.callback(CloseRequested);
   if (auto pixmap = LoadTransparentPixmap(settings.icon)) {
     native_->icon = std::make_unique<Fl_RGB_Image>(pixmap.get(), FL_BACKGROUND_COLOR);
@@ -72,9 +73,10 @@ TForm::~TForm() {
 
 void TForm::Show() {
   FormWindow& window = *native_->window;
-  bool firstTime = !window.shown();
+  // The other forms belong to the main one: above it, minimised with it.
+  TForm* main = Application->MainForm();
+  if (main && main != this) window.role.owner = main->native().window.get();
   window.show();
-  if (firstTime) SetWindowHints(window, settings_.borderStyle == TBorderStyle::bsToolWindow);
   Activate(window);
 }
 
@@ -86,4 +88,5 @@ void TForm::Hide() {
   if (wasActive && main && main != this && main->Visible()) Activate(*main->native().window);
 }
 
-bool TForm::Visible() const { return native_->window->shown() && native_->window->visible(); }
+// A minimised form is still visible, as on Windows: only Hide hides it.
+bool TForm::Visible() const { return native_->window->shown(); }

@@ -1,6 +1,7 @@
 // Screen facts the FLTK backend shares: scale, font, images, activation.
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <cstdio>
 #include <iterator>
@@ -9,6 +10,7 @@
 
 #include "resources/pixmaps.h"
 #include "vcl/fltk/native.h"
+#include "vcl/fltk/window_hints.h"
 
 namespace fltk_backend {
 
@@ -34,7 +36,8 @@ constexpr const char* kAtoms[] = {
     "UTF8_STRING", "image/bmp", "image/png", "INCR", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_ICON_NAME",
     "_NET_SUPPORTING_WM_CHECK", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_FULLSCREEN_MONITORS",
     "_NET_WORKAREA", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW", "WM_LOCALE_NAME", "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_UTILITY",
+    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_STATE_MODAL", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_USER_TIME", "_NET_FRAME_EXTENTS",
 };
 
 }  // namespace
@@ -116,19 +119,53 @@ std::unique_ptr<Fl_Pixmap> LoadTransparentPixmap(const char* name) {
   return std::unique_ptr<Fl_Pixmap>(static_cast<Fl_Pixmap*>(borrowing.copy()));
 }
 
+namespace {
+
+Window ActiveWindow() {
+  if (!ManagerRuns()) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focus, &revert);
+    return focus;
+  }
+  Window root = RootWindow(fl_display, fl_screen), active = 0;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(fl_display, root, XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                         XA_WINDOW, &type, &format, &count, &after, &data) == Success && data && count == 1)
+    active = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  return active;
+}
+
+}  // namespace
+
 void Activate(Fl_Window& window) {
   if (!window.shown()) return;
   window.wait_for_expose();
-  XSetInputFocus(fl_display, fl_xid(&window), RevertToParent, CurrentTime);
+  if (ManagerRuns()) {
+    // Before any input, the manager activates a new window by its own rules.
+    if (!fl_event_time) return;
+    // A request from the application, dated by the user's last input, so that
+    // a manager that prevents focus stealing can tell it follows a click.
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = fl_xid(&window);
+    request.xclient.message_type = XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1;
+    request.xclient.data.l[1] = static_cast<long>(fl_event_time);
+    request.xclient.data.l[2] = static_cast<long>(ActiveWindow());
+    XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  } else {
+    XSetInputFocus(fl_display, fl_xid(&window), RevertToParent, CurrentTime);
+  }
   XFlush(fl_display);
 }
 
-bool IsActive(Fl_Window& window) {
-  if (!window.shown()) return false;
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(fl_display, &focus, &revert);
-  return focus == fl_xid(&window);
-}
+bool IsActive(Fl_Window& window) { return window.shown() && ActiveWindow() == fl_xid(&window); }
 
 }  // namespace fltk_backend

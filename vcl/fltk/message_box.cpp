@@ -10,6 +10,8 @@
 
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/text_layout.h"
+#include "vcl/fltk/top_level_window.h"
+#include "vcl/fltk/window_hints.h"
 
 namespace fltk_backend {
 
@@ -90,6 +92,17 @@ Fl_Window* ActiveForm() {
   return nullptr;
 }
 
+// A window manager puts the title in the title bar beside its buttons, in
+// its own bold face, and cuts what does not fit: the box is made wide enough
+// for the title in a bold sans of the size managers use (up to 12 px at 96
+// DPI), beside a window-menu, minimise, maximise and close button of 24 px.
+int WidthForTitle(const std::string& title) {
+  fl_font(FL_HELVETICA_BOLD, Scale(12));
+  int titleW = static_cast<int>(fl_width(title.c_str()) + 0.5);
+  fl_font(FormFont(), FormFontSize({nullptr, -11}));
+  return titleW + Scale(4 * 24 + 2 * 8);
+}
+
 }  // namespace
 
 OpenBox* CurrentBox() { return current; }
@@ -105,18 +118,21 @@ int RunMessageBox(const BoxContent& content) {
   int buttonCount = content.cancelButton ? 2 : 1;
   int buttonsW = buttonCount * buttonW + (buttonCount - 1) * gap;
   int textX = margin + (iconSize ? iconSize + margin : 0);
-  int width = std::max(textX + textW + margin, buttonsW + 2 * margin);
+  int width = std::max({textX + textW + margin, buttonsW + 2 * margin, WidthForTitle(content.title)});
   int bodyH = std::max(textH, iconSize);
   int height = margin + bodyH + margin + buttonH + margin;
 
   Fl_Window* owner = ActiveForm();
   if (!owner && Application->MainForm()) owner = Application->MainForm()->native().window.get();
-  int x = owner ? owner->x() + (owner->w() - width) / 2 : (Fl::w() - width) / 2;
-  int y = owner ? owner->y() + (owner->h() - height) / 2 : (Fl::h() - height) / 2;
+  // Centred over the owner's frame; the box's frame is taken to be like it.
+  ScreenFrame around = owner ? FrameOf(*owner) : ScreenFrame{0, 0, Fl::w(), Fl::h()};
+  int frameW = width + around.leftEdge + around.rightEdge, frameH = height + around.topEdge + around.bottomEdge;
+  int x = around.left + (around.width - frameW) / 2, y = around.top + (around.height - frameH) / 2;
 
   OpenBox box;
   box.content = content;
-  auto window = std::make_unique<Fl_Double_Window>(std::max(0, x), std::max(0, y), width, height);
+  WindowRole role{WindowKind::Dialog, owner, true, false};
+  auto window = std::make_unique<TopLevelWindow>(std::max(0, x), std::max(0, y), width, height, role);
   window->copy_label(content.title.c_str());
   window->box(FL_UP_BOX);  // its own edge, where no window manager frames it
   if (iconSize) new ErrorIcon(margin, margin, iconSize);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/fltk/top_level_window.h"
 #include "vcl/forms.h"
 
 namespace fltk_backend {
@@ -27,14 +28,14 @@ int FormFontSize(const TFont& font);
 // The image, with the colour of its bottom-left pixel made transparent.
 std::unique_ptr<Fl_Pixmap> LoadTransparentPixmap(const char* name);
 
-// Moves the keyboard focus to the window, as a window manager does for the
-// window it activates.
+// Makes the window the active one: asks the window manager to, where one
+// runs; otherwise moves the keyboard focus to it, as a manager would.
 void Activate(Fl_Window& window);
 bool IsActive(Fl_Window& window);
 
-class FormWindow : public Fl_Double_Window {
+class FormWindow : public TopLevelWindow {
 public:
-  FormWindow(TForm& form, int x, int y, int w, int h);
+  FormWindow(TForm& form, int frameLeft, int frameTop, int w, int h, WindowRole role);
 
   int handle(int event) override;
 

@@ -24,16 +24,32 @@
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/pane_widget.h"
+#include "vcl/fltk/testing_x11.h"
 #include "vcl/fltk/window_hints.h"
 
 namespace vcl::testing {
 
-namespace {
+std::string WindowName(Display* display, Window window) {
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False, utf8,
+                         &type, &format, &count, &after, &data) == Success && data) {
+    name.assign(reinterpret_cast<char*>(data), count);
+  } else {
+    char* legacy = nullptr;
+    if (XFetchName(display, window, &legacy) && legacy) {
+      name = legacy;
+      XFree(legacy);
+    }
+  }
+  if (data) XFree(data);
+  return name;
+}
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-// The user's own connection to the X server, one per user thread.
 Display* UserDisplay() {
   thread_local Display* display = [] {
     Display* d = XOpenDisplay(nullptr);
@@ -42,6 +58,11 @@ Display* UserDisplay() {
   }();
   return display;
 }
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 void Settle() {
   XSync(UserDisplay(), False);
@@ -59,6 +80,11 @@ ScreenRect RootRect(Display* display, Window window, int width, int height) {
 
 ScreenRect WindowRectOnUi(Fl_Window& window) {
   return RootRect(fl_display, fl_xid(&window), window.w(), window.h());
+}
+
+ScreenRect FrameRect(Fl_Window& window) {
+  fltk_backend::ScreenFrame frame = fltk_backend::FrameOf(window);
+  return {frame.left, frame.top, frame.width, frame.height};
 }
 
 void SendDeleteWindow(Display* display, Window window) {
@@ -81,6 +107,12 @@ fltk_backend::PaneWidget& Pane(const TStaticText& pane) {
 
 namespace {
 
+// On the screen where it will stay: a window manager has framed and placed it.
+bool Viewable(Fl_Window& window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(fl_display, fl_xid(&window), &attributes) && attributes.map_state == IsViewable;
+}
+
 // The user sits down once the main window is on screen.
 struct UserSession {
   const std::function<void()>* user;
@@ -91,7 +123,7 @@ struct UserSession {
   static void StartWhenShown(void* data) {
     auto* session = static_cast<UserSession*>(data);
     TForm* main = Application->MainForm();
-    if (!main || !main->Visible()) return;
+    if (!main || !main->Visible() || !Viewable(*main->native().window)) return;
     Fl::remove_check(StartWhenShown, data);
     session->thread = std::thread([session] {
       try {
@@ -163,6 +195,10 @@ ScreenRect ClientRectOnScreen(const TForm& form) {
   return ReadOnUi<ScreenRect>([&] { return WindowRectOnUi(*form.native().window); });
 }
 
+ScreenRect FrameRectOnScreen(const TForm& form) {
+  return ReadOnUi<ScreenRect>([&] { return FrameRect(*form.native().window); });
+}
+
 ScreenRect RectOnScreen(const TControl& control) {
   return ReadOnUi<ScreenRect>([&] {
     ScreenRect client = WindowRectOnUi(*control.Owner().native().window);
@@ -230,7 +266,7 @@ std::optional<MessageBoxView> OpenMessageBox() {
     view.defaultButton = view.buttons.front();
     view.errorIcon = box->content.errorIcon;
     view.anyIcon = box->content.errorIcon;
-    view.frame = WindowRectOnUi(*box->window);
+    view.frame = FrameRect(*box->window);
     return view;
   });
 }
@@ -265,7 +301,7 @@ WindowView ViewOf(const TForm& form) {
     fltk_backend::FormWindow& window = *form.native().window;
     WindowView view;
     view.title = window.label() ? window.label() : "";
-    view.visible = window.shown() && window.visible();
+    view.visible = form.Visible();
     if (view.visible) view.client = WindowRectOnUi(window);
     view.acceptsInput = window.inputEnabled;
     view.active = fltk_backend::IsActive(window);
@@ -303,8 +339,17 @@ void RequestClose(const TForm& form) {
 }
 
 void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
-  Window xid = ReadOnUi<Window>([&] { return fl_xid(form.native().window.get()); });
-  XMoveWindow(UserDisplay(), xid, clientTopLeft.x, clientTopLeft.y);
+  struct Move {
+    Window xid;
+    ScreenPoint to;
+  };
+  // The program's windows place their frame's corner: the client lies within.
+  Move move = ReadOnUi<Move>([&] {
+    Fl_Window& window = *form.native().window;
+    fltk_backend::ScreenFrame frame = fltk_backend::FrameOf(window);
+    return Move{fl_xid(&window), {clientTopLeft.x - frame.leftEdge, clientTopLeft.y - frame.topEdge}};
+  });
+  XMoveWindow(UserDisplay(), move.xid, move.to.x, move.to.y);
   Settle();
 }
 
@@ -347,37 +392,22 @@ ProgramProcess::~ProgramProcess() {
 
 namespace {
 
-std::string WindowName(Display* display, Window window) {
-  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string name;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False, utf8,
-                         &type, &format, &count, &after, &data) == Success && data) {
-    name.assign(reinterpret_cast<char*>(data), count);
-  } else {
-    char* legacy = nullptr;
-    if (XFetchName(display, window, &legacy) && legacy) {
-      name = legacy;
-      XFree(legacy);
-    }
-  }
-  if (data) XFree(data);
-  return name;
-}
-
-std::optional<Window> FindViewableWindow(Display* display, std::string_view title) {
+// A top-level window is the root's child, or, under a window manager, inside
+// the manager's frame windows.
+std::optional<Window> FindViewableWindow(Display* display, std::string_view title, Window under = 0,
+                                         int depth = 0) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   std::optional<Window> found;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
+  if (!under) under = DefaultRootWindow(display);
+  if (depth > 3 || !XQueryTree(display, under, &root, &parent, &children, &count)) return found;
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-        WindowName(display, children[i]) == title)
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (WindowName(display, children[i]) == title)
       found = children[i];
+    else
+      found = FindViewableWindow(display, title, children[i], depth + 1);
   }
   if (children) XFree(children);
   return found;

@@ -1,8 +1,13 @@
+// FLTK's window record, Fl_X, is only declared in full for its internals.
+#define FL_INTERNALS
 #include "vcl/fltk/window_hints.h"
 
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace fltk_backend {
 
@@ -21,18 +26,93 @@ constexpr unsigned long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16;
 
 Atom Intern(const char* name) { return XInternAtom(fl_display, name, False); }
 
+const char* TypeName(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::Utility: return "_NET_WM_WINDOW_TYPE_UTILITY";
+    case WindowKind::Dialog: return "_NET_WM_WINDOW_TYPE_DIALOG";
+    case WindowKind::Normal: break;
+  }
+  return "_NET_WM_WINDOW_TYPE_NORMAL";
+}
+
+void SetAtoms(Window xid, const char* property, const std::vector<Atom>& atoms) {
+  XChangeProperty(fl_display, xid, Intern(property), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+}
+
+void SetCardinal(Window xid, const char* property, unsigned long value) {
+  XChangeProperty(fl_display, xid, Intern(property), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
 }  // namespace
 
-void SetWindowHints(Fl_Window& window, bool toolWindow) {
+void SetManagerHints(Fl_Window& window, const WindowRole& role, int frameLeft, int frameTop) {
   Window xid = fl_xid(&window);
-  MotifHints hints{kHasFunctions | kHasDecorations, kFunctionMove | kFunctionClose,
+
+  // Fixed size; the position is the frame's outer corner, chosen by the program.
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = PPosition | USPosition | PMinSize | PMaxSize | PWinGravity;
+  size->x = frameLeft;
+  size->y = frameTop;
+  size->min_width = size->max_width = window.w();
+  size->min_height = size->max_height = window.h();
+  size->win_gravity = NorthWestGravity;
+  XWMHints* wm = XAllocWMHints();
+  wm->flags = InputHint;
+  wm->input = True;
+  XClassHint* windowClass = XAllocClassHint();
+  windowClass->res_name = const_cast<char*>("quirandel");
+  windowClass->res_class = const_cast<char*>("Quirandel");
+  XSetWMProperties(fl_display, xid, nullptr, nullptr, nullptr, 0, size, wm, windowClass);
+  XFree(size);
+  XFree(wm);
+  XFree(windowClass);
+
+  Atom deleteWindow = Intern("WM_DELETE_WINDOW");
+  XSetWMProtocols(fl_display, xid, &deleteWindow, 1);
+
+  MotifHints motif{kHasFunctions | kHasDecorations, kFunctionMove | kFunctionClose,
                    kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
-  Atom motif = Intern("_MOTIF_WM_HINTS");
-  XChangeProperty(fl_display, xid, motif, motif, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&hints), 5);
-  Atom type = Intern(toolWindow ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_NORMAL");
-  XChangeProperty(fl_display, xid, Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&type), 1);
+  XChangeProperty(fl_display, xid, Intern("_MOTIF_WM_HINTS"), Intern("_MOTIF_WM_HINTS"), 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&motif), 5);
+
+  SetAtoms(xid, "_NET_WM_WINDOW_TYPE", {Intern(TypeName(role.kind))});
+  std::vector<Atom> state;
+  if (role.modal) state.push_back(Intern("_NET_WM_STATE_MODAL"));
+  if (!role.inTaskbar) state.push_back(Intern("_NET_WM_STATE_SKIP_TASKBAR"));
+  SetAtoms(xid, "_NET_WM_STATE", state);
+  if (role.owner && role.owner->shown()) XSetTransientForHint(fl_display, xid, fl_xid(role.owner));
+
+  SetCardinal(xid, "_NET_WM_PID", static_cast<unsigned long>(getpid()));
+  // Shown in answer to the user's click: the manager may give it the focus.
+  // (A time of 0 would ask it not to.)
+  if (fl_event_time) SetCardinal(xid, "_NET_WM_USER_TIME", fl_event_time);
+}
+
+bool ManagerRuns() {
+  static const bool runs = Fl_X::ewmh_supported() != 0;
+  return runs;
+}
+
+ScreenFrame FrameOf(Fl_Window& window) {
+  ScreenFrame frame;
+  if (!window.shown()) return frame;
+  Window xid = fl_xid(&window), child = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(fl_display, xid, RootWindow(fl_display, fl_screen), 0, 0, &x, &y, &child);
+  std::vector<unsigned long> edges = ReadLongs(fl_display, xid, Intern("_NET_FRAME_EXTENTS"), XA_CARDINAL, 4);
+  if (edges.size() == 4) {
+    frame.leftEdge = static_cast<int>(edges[0]);
+    frame.rightEdge = static_cast<int>(edges[1]);
+    frame.topEdge = static_cast<int>(edges[2]);
+    frame.bottomEdge = static_cast<int>(edges[3]);
+  }
+  frame.left = x - frame.leftEdge;
+  frame.top = y - frame.topEdge;
+  frame.width = window.w() + frame.leftEdge + frame.rightEdge;
+  frame.height = window.h() + frame.topEdge + frame.bottomEdge;
+  return frame;
 }
 
 WindowHints ReadWindowHints(Fl_Window& window) {
@@ -46,30 +126,43 @@ WindowHints ReadWindowHints(Fl_Window& window) {
       (size.flags & PMaxSize)) {
     result.resizable = size.min_width != size.max_width || size.min_height != size.max_height;
   }
+  Atom motif = Intern("_MOTIF_WM_HINTS");
+  std::vector<unsigned long> values = ReadLongs(fl_display, xid, motif, motif, 5);
+  if (values.size() == 5 && (values[0] & kHasFunctions)) {
+    result.minimizeBox = values[1] & kFunctionMinimize;
+    result.maximizeBox = values[1] & kFunctionMaximize;
+    result.resizable = result.resizable && (values[1] & kFunctionResize);
+  }
+  std::vector<std::string> type = ReadAtoms(fl_display, xid, "_NET_WM_WINDOW_TYPE");
+  result.toolWindow = !type.empty() && type.front() == "_NET_WM_WINDOW_TYPE_UTILITY";
+  return result;
+}
 
+std::vector<unsigned long> ReadLongs(Display* display, Window xid, Atom property, Atom type, long count) {
   Atom actualType = 0;
   int format = 0;
-  unsigned long count = 0, after = 0;
+  unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  Atom motif = Intern("_MOTIF_WM_HINTS");
-  if (XGetWindowProperty(fl_display, xid, motif, 0, 5, False, motif, &actualType, &format, &count,
-                         &after, &data) == Success && data && count == 5) {
-    auto* values = reinterpret_cast<unsigned long*>(data);
-    if (values[0] & kHasFunctions) {
-      result.minimizeBox = values[1] & kFunctionMinimize;
-      result.maximizeBox = values[1] & kFunctionMaximize;
-      result.resizable = result.resizable && (values[1] & kFunctionResize);
+  std::vector<unsigned long> values;
+  if (XGetWindowProperty(display, xid, property, 0, count, False, type, &actualType, &format, &items, &after,
+                         &data) == Success && data && format == 32) {
+    auto* longs = reinterpret_cast<unsigned long*>(data);
+    values.assign(longs, longs + items);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+std::vector<std::string> ReadAtoms(Display* display, Window window, const char* property) {
+  std::vector<std::string> names;
+  for (unsigned long atom : ReadLongs(display, window, XInternAtom(display, property, False), XA_ATOM, 64)) {
+    char* name = XGetAtomName(display, atom);
+    if (name) {
+      names.emplace_back(name);
+      XFree(name);
     }
   }
-  if (data) XFree(data);
-
-  data = nullptr;
-  if (XGetWindowProperty(fl_display, xid, Intern("_NET_WM_WINDOW_TYPE"), 0, 1, False, XA_ATOM,
-                         &actualType, &format, &count, &after, &data) == Success && data && count == 1) {
-    result.toolWindow = *reinterpret_cast<Atom*>(data) == Intern("_NET_WM_WINDOW_TYPE_UTILITY");
-  }
-  if (data) XFree(data);
-  return result;
+  return names;
 }
 
 }  // namespace fltk_backend

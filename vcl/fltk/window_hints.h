@@ -1,12 +1,29 @@
 #pragma once
 
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+#include <string>
+#include <vector>
+
+#include "vcl/fltk/top_level_window.h"
 
 namespace fltk_backend {
 
-// Tells the window manager: a title bar with a close box only, no resizing,
-// minimising or maximising; a tool window is a utility window.
-void SetWindowHints(Fl_Window& window, bool toolWindow);
+// Puts on the unmapped window everything a window manager reads when it maps
+// it: fixed size, the frame's place, title bar with move and close only, the
+// window's type, owner and state, class, input and user time.
+void SetManagerHints(Fl_Window& window, const WindowRole& role, int frameLeft, int frameTop);
+
+// Whether a window manager that follows the desktop conventions runs.
+bool ManagerRuns();
+
+// The window's frame on the screen (the client area where no manager frames it).
+struct ScreenFrame {
+  int left = 0, top = 0, width = 0, height = 0;
+  int leftEdge = 0, rightEdge = 0, topEdge = 0, bottomEdge = 0;  // around the client area
+};
+ScreenFrame FrameOf(Fl_Window& window);
 
 // What the window manager was told, read back from the window's properties.
 struct WindowHints {
@@ -16,5 +33,10 @@ struct WindowHints {
   bool toolWindow = false;
 };
 WindowHints ReadWindowHints(Fl_Window& window);
+
+// A window's property, read on any connection: an atom list as names
+// (_NET_WM_STATE...), or up to `count` 32-bit numbers of the given type.
+std::vector<std::string> ReadAtoms(Display* display, Window window, const char* property);
+std::vector<unsigned long> ReadLongs(Display* display, Window window, Atom property, Atom type, long count);
 
 }  // namespace fltk_backend

@@ -299,6 +299,10 @@ ScreenRect ClientRectOnScreen(const TForm& form) {
   return ReadOnUi<ScreenRect>([&] { return ClientOnScreen(WindowOf(form)); });
 }
 
+ScreenRect FrameRectOnScreen(const TForm& form) {
+  return ReadOnUi<ScreenRect>([&] { return WindowOnScreen(WindowOf(form)); });
+}
+
 ScreenRect RectOnScreen(const TControl& control) {
   return ReadOnUi<ScreenRect>([&] { return WindowOnScreen(WindowOf(control)); });
 }

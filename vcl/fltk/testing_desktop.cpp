@@ -1,0 +1,115 @@
+#include "vcl/fltk/testing_desktop.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "vcl/fltk/message_box.h"
+#include "vcl/fltk/native.h"
+#include "vcl/fltk/testing_x11.h"
+#include "vcl/fltk/window_hints.h"
+
+
+namespace vcl::testing::desktop {
+
+namespace {
+
+using fltk_backend::ReadAtoms;
+using fltk_backend::ReadLongs;
+
+std::vector<std::string> WithoutPrefix(std::vector<std::string> names, const std::string& prefix) {
+  for (std::string& name : names)
+    if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+  return names;
+}
+
+void SendToRoot(Display* display, Window window, const char* message, long l0, long l1 = 0, long l2 = 0) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, message, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+}
+
+}  // namespace
+
+ManagedWindow WindowOf(const TForm& form) {
+  return ReadOnUi<ManagedWindow>([&] { return ManagedWindow{fl_xid(form.native().window.get())}; });
+}
+
+std::optional<ManagedWindow> BoxWindow() {
+  return ReadOnUi<std::optional<ManagedWindow>>([]() -> std::optional<ManagedWindow> {
+    fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
+    if (!box || !box->window->shown()) return std::nullopt;
+    return ManagedWindow{fl_xid(box->window)};
+  });
+}
+
+ManagedView View(ManagedWindow window) {
+  Display* display = UserDisplay();
+  XSync(display, False);
+  ManagedView view;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window.xid, &attributes)) return view;
+  view.viewable = attributes.map_state == IsViewable;
+  Window child = 0;
+  XTranslateCoordinates(display, window.xid, DefaultRootWindow(display), 0, 0, &view.client.left, &view.client.top,
+                        &child);
+  view.client.width = attributes.width;
+  view.client.height = attributes.height;
+  std::vector<unsigned long> edges =
+      ReadLongs(display, window.xid, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
+  edges.resize(4, 0);
+  view.frame = {view.client.left - static_cast<int>(edges[0]), view.client.top - static_cast<int>(edges[2]),
+                view.client.width + static_cast<int>(edges[0] + edges[1]),
+                view.client.height + static_cast<int>(edges[2] + edges[3])};
+  view.allowedActions = WithoutPrefix(ReadAtoms(display, window.xid, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_");
+  view.state = WithoutPrefix(ReadAtoms(display, window.xid, "_NET_WM_STATE"), "_NET_WM_STATE_");
+  std::vector<std::string> type = WithoutPrefix(ReadAtoms(display, window.xid, "_NET_WM_WINDOW_TYPE"),
+                                                "_NET_WM_WINDOW_TYPE_");
+  if (!type.empty()) view.type = type.front();
+  XClassHint windowClass{};
+  if (XGetClassHint(display, window.xid, &windowClass)) {
+    view.instanceName = windowClass.res_name;
+    view.className = windowClass.res_class;
+    XFree(windowClass.res_name);
+    XFree(windowClass.res_class);
+  }
+  Window owner = 0;
+  if (XGetTransientForHint(display, window.xid, &owner)) view.transientFor = owner;
+  Atom wmState = XInternAtom(display, "WM_STATE", False);
+  std::vector<unsigned long> state = ReadLongs(display, window.xid, wmState, wmState, 1);
+  view.minimized = !state.empty() && state.front() == IconicState;
+  return view;
+}
+
+std::string ManagerName() {
+  Display* display = UserDisplay();
+  std::vector<unsigned long> check = ReadLongs(display, DefaultRootWindow(display),
+                                               XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 1);
+  return check.empty() ? "" : WindowName(display, check.front());
+}
+
+unsigned long ActiveWindow() {
+  Display* display = UserDisplay();
+  std::vector<unsigned long> active = ReadLongs(display, DefaultRootWindow(display),
+                                                XInternAtom(display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 1);
+  return active.empty() ? 0 : active.front();
+}
+
+void Minimize(ManagedWindow window) {
+  SendToRoot(UserDisplay(), window.xid, "WM_CHANGE_STATE", IconicState);
+}
+
+void Restore(ManagedWindow window) {
+  constexpr long kFromPager = 2;
+  SendToRoot(UserDisplay(), window.xid, "_NET_ACTIVE_WINDOW", kFromPager, CurrentTime, 0);
+}
+
+}  // namespace vcl::testing::desktop

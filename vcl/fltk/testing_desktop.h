@@ -1,0 +1,43 @@
+#pragma once
+
+// What only a desktop with a window manager shows, for the tests that run
+// under one: frames, the actions a manager allows, minimising. X11 only.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vcl/testing.h"
+
+namespace vcl::testing::desktop {
+
+// A top-level window of the program: a form's, or the open message box's.
+struct ManagedWindow {
+  unsigned long xid = 0;
+};
+ManagedWindow WindowOf(const TForm& form);
+std::optional<ManagedWindow> BoxWindow();
+
+// The window as the manager and the desktop see it, read from outside.
+struct ManagedView {
+  ScreenRect frame;  // the client area and the manager's frame edges around it
+  ScreenRect client;
+  std::vector<std::string> allowedActions;  // _NET_WM_ALLOWED_ACTIONS, e.g. "MOVE"
+  std::vector<std::string> state;           // _NET_WM_STATE, e.g. "MODAL"
+  std::string type;                         // _NET_WM_WINDOW_TYPE, e.g. "DIALOG"
+  std::string instanceName, className;      // WM_CLASS
+  unsigned long transientFor = 0;
+  bool minimized = false;                   // iconic, by WM_STATE
+  bool viewable = false;
+};
+ManagedView View(ManagedWindow window);
+
+// The running manager's name, and the window it calls active.
+std::string ManagerName();
+unsigned long ActiveWindow();
+
+// As the title bar's minimise button does; as the task bar does to restore.
+void Minimize(ManagedWindow window);
+void Restore(ManagedWindow window);
+
+}  // namespace vcl::testing::desktop
