@@ -6,9 +6,10 @@
 namespace quirandel_test {
 namespace {
 
-ScreenRect Around(const ScreenRect& client) {
-  constexpr int kMargin = 8;  // room for a frame, where the window system draws one
-  return {client.left - kMargin, client.top - 30, client.width + 2 * kMargin, client.height + 30 + kMargin};
+// The window with its frame, where the window system draws one, and a margin.
+ScreenRect Around(const ScreenRect& frame) {
+  constexpr int kMargin = 6;
+  return {frame.left - kMargin, frame.top - kMargin, frame.width + 2 * kMargin, frame.height + 2 * kMargin};
 }
 
 ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
@@ -21,11 +22,12 @@ TEST(Screenshots, MainWindowAnnouncementAndAboutWindow) {
   RunProgram([] {
     MoveMouse({2, 2});
     ASSERT_TRUE(Shows(1));
-    SaveScreenshot(Around(ClientRectOnScreen(*Form1)), ScreenshotPath("main-window"));
+    SaveScreenshot(Around(FrameRectOnScreen(*Form1)), ScreenshotPath("main-window"));
 
     ASSERT_NO_FATAL_FAILURE(Choose({1, 1, 1, 1}));
     ASSERT_TRUE(BoxIsOpen());
-    SaveScreenshot(Union(Around(ClientRectOnScreen(*Form1)), Around(OpenMessageBox()->frame)),
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a compositing manager draws it a little later
+    SaveScreenshot(Union(Around(FrameRectOnScreen(*Form1)), Around(OpenMessageBox()->frame)),
                    ScreenshotPath("announcement"));
     Dismiss(Dismissal::Ok);
     ASSERT_TRUE(BoxIsClosed());
@@ -34,7 +36,7 @@ TEST(Screenshots, MainWindowAnnouncementAndAboutWindow) {
     ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible; }));
     MoveMouse({2, 2});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    SaveScreenshot(Around(ClientRectOnScreen(*Form2)), ScreenshotPath("about-window"));
+    SaveScreenshot(Around(FrameRectOnScreen(*Form2)), ScreenshotPath("about-window"));
   });
 }
 

@@ -56,7 +56,7 @@ ManagedView View(ManagedWindow window) {
   XSync(display, False);
   ManagedView view;
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display, window.xid, &attributes)) return view;
+  if (!window.xid || !XGetWindowAttributes(display, window.xid, &attributes)) return view;
   view.viewable = attributes.map_state == IsViewable;
   Window child = 0;
   XTranslateCoordinates(display, window.xid, DefaultRootWindow(display), 0, 0, &view.client.left, &view.client.top,
