@@ -140,6 +140,7 @@ TEST(Desktop, MinimisedWindowsComeBackAsTheyWereAndTheProgramGoesOn) {
       ManagedWindow main = WindowOf(*Form1), about = WindowOf(*Form2);
       ManagedWindow target = c.minimiseAbout ? about : main;
       Managed(target);
+      ScreenRect before = View(target).frame;
 
       Minimize(target);
       bool minimized = Eventually([&] { return View(target).minimized && !View(target).viewable; },
@@ -153,6 +154,11 @@ TEST(Desktop, MinimisedWindowsComeBackAsTheyWereAndTheProgramGoesOn) {
 
       Restore(target);
       EXPECT_TRUE(Eventually([&] { return !View(target).minimized && View(target).viewable; }));
+      // Where it was: a manager may animate the frame on its way back.
+      EXPECT_TRUE(Eventually([&] {
+        ScreenRect now = View(target).frame;
+        return now.left == before.left && now.top == before.top && now.width == before.width;
+      }));
       EXPECT_TRUE(BecomesActive(target));
       EXPECT_TRUE(ShowsCouplet(25));
       EXPECT_TRUE(Eventually([&] { return View(main).viewable; }));
