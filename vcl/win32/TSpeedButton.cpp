@@ -1,6 +1,8 @@
+#include "vcl/win32/accessible_control.h"
 #include "vcl/win32/native.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <windowsx.h>
 
 using namespace win32_backend;
@@ -113,6 +115,21 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (inside) button->Click();
         return 0;
       }
+      case WM_GETOBJECT:
+        if (LRESULT answer = AnswerGetObject(window, wParam, lParam)) return answer;
+        break;
+      case kAccessibleFactsMessage: {
+        // A push button named by its hint, as the mouse user reads it, or by its caption.
+        auto& facts = *reinterpret_cast<AccessibleFacts*>(lParam);
+        facts.role = ROLE_SYSTEM_PUSHBUTTON;
+        const char* hint = native.settings.hint;
+        facts.name = hint && *hint ? Wide(hint) : native.caption;
+        facts.defaultAction = L"Premi";
+        return TRUE;
+      }
+      case kDoDefaultActionMessage:
+        if (IsWindowEnabled(GetAncestor(window, GA_ROOT))) button->Click();
+        return 0;
       case WM_CAPTURECHANGED:
       case WM_CANCELMODE:
         if (native.held) {

@@ -1,6 +1,31 @@
+#include <oleacc.h>
+
+#include "vcl/win32/accessible_control.h"
 #include "vcl/win32/native.h"
 
 using namespace win32_backend;
+
+namespace {
+
+WNDPROC systemStaticProc = nullptr;
+
+// The system's static control, which a screen reader would take for a bare
+// client area: it says it is static text, named by its text.
+LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_GETOBJECT) {
+    if (LRESULT answer = AnswerGetObject(window, wParam, lParam)) return answer;
+  } else if (message == kAccessibleFactsMessage) {
+    auto& facts = *reinterpret_cast<AccessibleFacts*>(lParam);
+    facts.role = ROLE_SYSTEM_STATICTEXT;
+    facts.name.resize(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
+    facts.name.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, facts.name.data(), static_cast<int>(facts.name.size()))));
+    return TRUE;
+  }
+  return CallWindowProcW(systemStaticProc, window, message, wParam, lParam);
+}
+
+}  // namespace
 
 namespace win32_backend {
 
@@ -24,6 +49,9 @@ void CreateControlWindow(TStaticText& text) {
                                   form.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)),
                                   Instance(), nullptr);
   SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
+  auto previous = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(native.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaneProc)));
+  if (!systemStaticProc) systemStaticProc = previous;
 }
 
 }  // namespace win32_backend
