@@ -45,7 +45,7 @@ public:
 
   void draw() override {
     DrawFace();
-    int shift = down_ ? 1 : 0;
+    int shift = down_ ? LineWidth() : 0;
     int glyphWidth = glyph_ ? glyph_->w() / numGlyphs_ : 0;
     int glyphHeight = glyph_ ? glyph_->h() : 0;
     const char* caption = label() ? label() : "";
@@ -76,15 +76,19 @@ private:
     Fl_Color outerDark = down_ ? FL_WHITE : FL_BLACK;
     Fl_Color innerLight = down_ ? fl_rgb_color(0x80, 0x80, 0x80) : FL_BACKGROUND_COLOR;
     Fl_Color innerDark = down_ ? FL_BACKGROUND_COLOR : fl_rgb_color(0x80, 0x80, 0x80);
-    Edge(l, t, r, b, outerLight, outerDark);
-    Edge(l + 1, t + 1, r - 1, b - 1, innerLight, innerDark);
+    const int line = LineWidth();
+    Edge(l, t, r, b, line, outerLight, outerDark);
+    Edge(l + line, t + line, r - line, b - line, line, innerLight, innerDark);
   }
 
-  static void Edge(int l, int t, int r, int b, Fl_Color topLeft, Fl_Color bottomRight) {
-    fl_color(topLeft);
-    fl_line(l, b - 1, l, t, r - 1, t);
-    fl_color(bottomRight);
-    fl_line(l, b, r, b, r, t);
+  // `width` nested one-pixel edges: the bevel at the display's scale.
+  static void Edge(int l, int t, int r, int b, int width, Fl_Color topLeft, Fl_Color bottomRight) {
+    for (int i = 0; i < width; ++i, ++l, ++t, --r, --b) {
+      fl_color(topLeft);
+      fl_line(l, b - 1, l, t, r - 1, t);
+      fl_color(bottomRight);
+      fl_line(l, b, r, b, r, t);
+    }
   }
 
   TSpeedButton& button_;
@@ -98,7 +102,7 @@ private:
 
 TSpeedButton::TSpeedButton(TForm& owner, const char* name, const TSpeedButtonSettings& settings)
     : TControl(owner, name, settings.bounds), hint_(settings.hint), native_(std::make_unique<Native>()) {
-  native_->glyph = settings.glyph ? LoadTransparentPixmap(settings.glyph) : nullptr;
+  native_->glyph = settings.glyph ? LoadScaledPixmap(settings.glyph) : nullptr;
   TBounds b = settings.bounds;
   auto* widget = new SpeedButtonWidget(*this, Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height),
                                        native_->glyph.get(), settings.numGlyphs > 0 ? settings.numGlyphs : 1);

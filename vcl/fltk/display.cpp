@@ -80,7 +80,10 @@ Fl_Font FormFont() {
 }
 
 int FormFontSize(const TFont& font) {
-  return Scale(font.height < 0 ? -font.height : font.height);
+  // Rounded down: hinted at a larger size, a face grows a little more than in
+  // proportion, and a line that fits the design width must fit the scaled one.
+  int designSize = font.height < 0 ? -font.height : font.height;
+  return designSize * Scale(96) / 96;
 }
 
 namespace {

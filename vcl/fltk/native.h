@@ -28,6 +28,14 @@ int FormFontSize(const TFont& font);
 // The image, with the colour of its bottom-left pixel made transparent.
 std::unique_ptr<Fl_Pixmap> LoadTransparentPixmap(const char* name);
 
+// The same at the display's scale: the art drawn for 150 %, or doubled for
+// 200 %, where the scale is as large (the 100 % art below 150 %).
+std::unique_ptr<Fl_Pixmap> LoadScaledPixmap(const std::string& name);
+int ArtScalePercent();
+
+// The width of drawn edges and bevels: round(scale) pixels.
+int LineWidth();
+
 // Makes the window the active one: asks the window manager to, where one
 // runs; otherwise moves the keyboard focus to it, as a manager would.
 void Activate(Fl_Window& window);

@@ -326,8 +326,8 @@ TextLayout LayoutOf(const TStaticText& pane, std::string_view text) {
     std::vector<fltk_backend::TextLine> lines = widget.LayoutOf(utf8);
     layout.lines = static_cast<int>(lines.size());
     layout.textHeight = layout.lines * widget.LineHeight();
-    layout.areaHeight = widget.h() - 2 * fltk_backend::PaneWidget::kEdge;
-    layout.areaWidth = widget.w() - 2 * fltk_backend::PaneWidget::kEdge;
+    layout.areaHeight = widget.h() - 2 * widget.Edge();
+    layout.areaWidth = widget.w() - 2 * widget.Edge();
     for (const auto& line : lines) layout.widestLine = std::max(layout.widestLine, line.width);
     return layout;
   });
