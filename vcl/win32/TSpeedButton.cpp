@@ -58,7 +58,19 @@ void Paint(HWND window, TSpeedButton& button) {
   RECT client{};
   GetClientRect(window, &client);
   RECT face = client;
-  DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (native.down ? DFCS_PUSHED : 0));
+  const int line = LineWidth();
+  if (line == 1) {
+    DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (native.down ? DFCS_PUSHED : 0));
+  } else {
+    // The system's bevel is one pixel a line whatever the scale: drawn here
+    // in proportion, in the system's colours.
+    const COLORREF light = GetSysColor(COLOR_3DHILIGHT), dark = GetSysColor(COLOR_3DDKSHADOW);
+    const COLORREF face3d = GetSysColor(COLOR_3DFACE), shadow = GetSysColor(COLOR_3DSHADOW);
+    face = DrawEdgeLines(dc, face, line, native.down ? dark : light, native.down ? light : dark);
+    face = DrawEdgeLines(dc, face, line, native.down ? shadow : face3d, native.down ? face3d : shadow);
+    SetBkColor(dc, face3d);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &face, nullptr, 0, nullptr);
+  }
 
   HGDIOBJ oldFont = SelectObject(dc, button.Owner().native().font);
   SIZE text{};
@@ -67,7 +79,7 @@ void Paint(HWND window, TSpeedButton& button) {
   const int glyphWidth = native.glyph ? native.glyph->width : 0;
   const int glyphHeight = native.glyph ? native.glyph->height : 0;
   const int spacing = glyphWidth && text.cx ? Scale(4) : 0;
-  const int shift = native.down ? 1 : 0;
+  const int shift = native.down ? line : 0;
   const int left = (client.right - glyphWidth - spacing - text.cx) / 2 + shift;
   IntersectClipRect(dc, face.left, face.top, face.right, face.bottom);
   if (native.glyph) native.glyph->Draw(dc, left, (client.bottom - glyphHeight) / 2 + shift);

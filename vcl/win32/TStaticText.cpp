@@ -12,6 +12,23 @@ WNDPROC systemStaticProc = nullptr;
 // The system's static control, which a screen reader would take for a bare
 // client area: it says it is static text, named by its text.
 LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  const int edge = LineWidth();
+  // The system's sunken edge is one pixel whatever the scale: above 100 %
+  // the pane draws its own, in proportion, outside its client area.
+  if (message == WM_NCCALCSIZE && edge > 1) {
+    RECT* client = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+    InflateRect(client, -edge, -edge);
+    return 0;
+  }
+  if (message == WM_NCPAINT && edge > 1) {
+    HDC dc = GetWindowDC(window);
+    RECT whole{};
+    GetWindowRect(window, &whole);
+    OffsetRect(&whole, -whole.left, -whole.top);
+    DrawEdgeLines(dc, whole, edge, GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHILIGHT));
+    ReleaseDC(window, dc);
+    return 0;
+  }
   if (message == WM_GETOBJECT) {
     if (LRESULT answer = AnswerGetObject(window, wParam, lParam)) return answer;
   } else if (message == kAccessibleFactsMessage) {
@@ -43,7 +60,7 @@ void CreateControlWindow(TStaticText& text) {
   // SS_LEFT: from the top left, wrapped at words, TABs to the next tab stop;
   // without SS_NOPREFIX, as the pane shows accelerator characters.
   native.window = CreateWindowExW(0, L"STATIC", Wide(text.Caption()).c_str(),
-                                  WS_CHILD | WS_VISIBLE | SS_LEFT | SS_SUNKEN,
+                                  WS_CHILD | WS_VISIBLE | SS_LEFT | (LineWidth() == 1 ? SS_SUNKEN : 0),
                                   settings.align == TAlign::alTop ? 0 : Scale(b.left),
                                   settings.align == TAlign::alTop ? 0 : Scale(b.top), width, Scale(b.height),
                                   form.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)),
@@ -52,6 +69,7 @@ void CreateControlWindow(TStaticText& text) {
   auto previous = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(native.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaneProc)));
   if (!systemStaticProc) systemStaticProc = previous;
+  if (LineWidth() > 1) SetWindowPos(native.window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
 }
 
 }  // namespace win32_backend

@@ -63,10 +63,28 @@ int Scale(int designPixels) {
   return MulDiv(designPixels, dpi, 96);
 }
 
-HFONT CreateFormFont(const TFont& font) {
-  std::wstring face = Wide(font.name ? font.name : "");
+int LineWidth() { return (Scale(96) + 48) / 96; }
+
+RECT DrawEdgeLines(HDC dc, RECT r, int width, COLORREF topLeft, COLORREF bottomRight) {
+  for (int i = 0; i < width; ++i) {
+    RECT top{r.left, r.top, r.right - 1, r.top + 1}, left{r.left, r.top, r.left + 1, r.bottom - 1};
+    RECT bottom{r.left, r.bottom - 1, r.right, r.bottom}, right{r.right - 1, r.top, r.right, r.bottom};
+    SetBkColor(dc, topLeft);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &top, nullptr, 0, nullptr);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &left, nullptr, 0, nullptr);
+    SetBkColor(dc, bottomRight);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &bottom, nullptr, 0, nullptr);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &right, nullptr, 0, nullptr);
+    InflateRect(&r, -1, -1);
+  }
+  return r;
+}
+
+namespace {
+
+HFONT CreateFace(const std::wstring& face, LONG height) {
   LOGFONTW lf{};
-  lf.lfHeight = font.height < 0 ? -Scale(-font.height) : Scale(font.height);
+  lf.lfHeight = height;
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -75,6 +93,31 @@ HFONT CreateFormFont(const TFont& font) {
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
   face.copy(lf.lfFaceName, LF_FACESIZE - 1);
   return CreateFontIndirectW(&lf);
+}
+
+// The height of the characters the font really has (its cell less the
+// leading above them): a bitmap face has a few sizes only.
+LONG CharacterHeight(HFONT font) {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return metrics.tmHeight - metrics.tmInternalLeading;
+}
+
+}  // namespace
+
+HFONT CreateFormFont(const TFont& font) {
+  LONG height = font.height < 0 ? -Scale(-font.height) : Scale(font.height);
+  HFONT bitmapFace = CreateFace(Wide(font.name ? font.name : ""), height);
+  if (height >= 0 || !bitmapFace || CharacterHeight(bitmapFace) == -height) return bitmapFace;
+  // Where the bitmap face has no size for the scaled height, its scalable
+  // twin of the same metrics, rather than a smaller size that breaks the
+  // lines elsewhere.
+  DeleteObject(bitmapFace);
+  return CreateFace(L"Microsoft Sans Serif", height);
 }
 
 HICON ProgramIcon(bool small) {
@@ -131,8 +174,13 @@ HBITMAP Bitmap32(int width, int height, const std::vector<DWORD>& pixels) {
 
 std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs) {
   if (!name || !*name) return nullptr;
-  HBITMAP source = static_cast<HBITMAP>(
-      LoadImageW(Instance(), Wide(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  const int percent = Scale(100) >= 200 ? 200 : Scale(100) >= 150 ? 150 : 100;
+  HBITMAP source = nullptr;
+  if (percent == 150)
+    source = static_cast<HBITMAP>(
+        LoadImageW(Instance(), (Wide(name) + L"_150").c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!source)
+    source = static_cast<HBITMAP>(LoadImageW(Instance(), Wide(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   if (!source) return nullptr;
   BITMAP facts{};
   GetObjectW(source, sizeof facts, &facts);
@@ -145,21 +193,23 @@ std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs) {
   DeleteObject(source);
   if (rows != height) return nullptr;
 
+  const int zoom = percent == 200 ? 2 : 1;  // whole pixels only
   auto glyph = std::make_unique<Glyph>();
-  glyph->width = fullWidth / (numGlyphs > 0 ? numGlyphs : 1);
-  glyph->height = height;
+  const int width = fullWidth / (numGlyphs > 0 ? numGlyphs : 1);
+  glyph->width = width * zoom;
+  glyph->height = height * zoom;
   const DWORD transparent = pixels[static_cast<std::size_t>(height - 1) * fullWidth] & 0xFFFFFF;
   std::vector<DWORD> image, mask;
-  for (int y = 0; y < height; ++y) {
+  for (int y = 0; y < glyph->height; ++y) {
     for (int x = 0; x < glyph->width; ++x) {
-      DWORD p = pixels[static_cast<std::size_t>(y) * fullWidth + x] & 0xFFFFFF;
+      DWORD p = pixels[static_cast<std::size_t>(y / zoom) * fullWidth + x / zoom] & 0xFFFFFF;
       bool clear = p == transparent;
       image.push_back(clear ? 0 : p);
       mask.push_back(clear ? 0xFFFFFF : 0);
     }
   }
-  glyph->image = Bitmap32(glyph->width, height, image);
-  glyph->mask = Bitmap32(glyph->width, height, mask);
+  glyph->image = Bitmap32(glyph->width, glyph->height, image);
+  glyph->mask = Bitmap32(glyph->width, glyph->height, mask);
   return glyph;
 }
 

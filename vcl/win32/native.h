@@ -49,6 +49,14 @@ T* BoundObject(HWND window, UINT message, LPARAM lParam) {
 // Design pixels (96 DPI) to screen pixels.
 int Scale(int designPixels);
 
+// The width of drawn edges and bevels at the screen's scale: round(scale).
+int LineWidth();
+
+// A sunken or raised edge of `width` nested one-pixel lines, as the system
+// draws the one-pixel edge: the top-left lines in one colour, the
+// bottom-right in another. Returns the rectangle inside it.
+RECT DrawEdgeLines(HDC dc, RECT r, int width, COLORREF topLeft, COLORREF bottomRight);
+
 // The forms' font at the screen's DPI; the caller owns it.
 HFONT CreateFormFont(const TFont& font);
 
@@ -79,6 +87,8 @@ struct Glyph {
 
   void Draw(HDC dc, int x, int y) const;
 };
+// At the screen's scale: the art drawn for 150 % (resource NAME_150), or the
+// 100 % art with every pixel doubled for 200 %, where the scale is as large.
 std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs);
 
 // A form's window, made with its controls' windows when first needed: when the
