@@ -140,7 +140,7 @@ TEST(Desktop, MinimisedWindowsComeBackAsTheyWereAndTheProgramGoesOn) {
       ManagedWindow main = WindowOf(*Form1), about = WindowOf(*Form2);
       ManagedWindow target = c.minimiseAbout ? about : main;
       Managed(target);
-      ScreenRect before = View(target).frame;
+      ScreenRect mainBefore = View(main).frame, aboutBefore = View(about).frame;
 
       Minimize(target);
       bool minimized = Eventually([&] { return View(target).minimized && !View(target).viewable; },
@@ -154,11 +154,16 @@ TEST(Desktop, MinimisedWindowsComeBackAsTheyWereAndTheProgramGoesOn) {
 
       Restore(target);
       EXPECT_TRUE(Eventually([&] { return !View(target).minimized && View(target).viewable; }));
-      // Where it was: a manager may animate the frame on its way back.
-      EXPECT_TRUE(Eventually([&] {
-        ScreenRect now = View(target).frame;
+      // Where they were: a manager may minimise the owner with the About
+      // window (openbox does), and animate the frames on their way back.
+      auto backInPlace = [](ManagedWindow window, ScreenRect before) {
+        ScreenRect now = View(window).frame;
         return now.left == before.left && now.top == before.top && now.width == before.width;
-      }));
+      };
+      EXPECT_TRUE(Eventually([&] { return backInPlace(main, mainBefore); }));
+      if (c.aboutShown) {
+        EXPECT_TRUE(Eventually([&] { return backInPlace(about, aboutBefore); }));
+      }
       EXPECT_TRUE(BecomesActive(target));
       EXPECT_TRUE(ShowsCouplet(25));
       EXPECT_TRUE(Eventually([&] { return View(main).viewable; }));
