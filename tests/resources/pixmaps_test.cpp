@@ -71,7 +71,7 @@ struct Art {
   std::size_t maxColours;         // not counting "None"
   const char* transparent;        // the bottom-left pixel's colour
   std::set<std::string> allowed;  // empty: any #RRGGBB
-  bool twoImages;                 // normal | greyed, 16 x 16 each
+  bool twoImages;                 // normal | greyed, side by side
 };
 
 const Art kArt[] = {
@@ -81,6 +81,14 @@ const Art kArt[] = {
     {"STOP", 32, 16, 16, "#808000", kGlyphColours, true},
     {"HELP", 32, 16, 16, "#808000", kGlyphColours, true},
     {"OK", 24, 23, 256, "#C0C0C0", {}, false},
+    // Drawn again for 150 %, in the same colours; the icon's other sizes.
+    {"PLAY_150", 48, 24, 16, "#808000", kGlyphColours, true},
+    {"START_150", 48, 24, 16, "#808000", kGlyphColours, true},
+    {"STOP_150", 48, 24, 16, "#808000", kGlyphColours, true},
+    {"HELP_150", 48, 24, 16, "#808000", kGlyphColours, true},
+    {"OK_150", 36, 35, 256, "#C0C0C0", {}, false},
+    {"MAINICON_16", 16, 16, 16, "None", WithNone(kStandard16), false},
+    {"MAINICON_48", 48, 48, 16, "None", WithNone(kStandard16), false},
 };
 
 TEST(Pixmaps, EachImageKeepsItsSizeColoursAndTransparentCorner) {
@@ -105,9 +113,9 @@ TEST(Pixmaps, EachImageKeepsItsSizeColoursAndTransparentCorner) {
     EXPECT_LE(opaque, art.maxColours);
     if (art.twoImages) {
       for (std::size_t y = 0; y < image.height; ++y)
-        for (std::size_t x = 16; x < 32; ++x)
+        for (std::size_t x = image.width / 2; x < image.width; ++x)
           EXPECT_TRUE(kGreyedColours.contains(image.pixels[y][x]))
-              << "greyed image at " << x - 16 << "," << y << " is " << image.pixels[y][x];
+              << "greyed image at " << x - image.width / 2 << "," << y << " is " << image.pixels[y][x];
     }
   }
 }
