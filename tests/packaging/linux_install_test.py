@@ -27,7 +27,7 @@ from xpm_to_win import read_xpm  # noqa: E402  (the art's pixels, to compare wit
 
 APP_ID = "org.example.quirandel"
 # Each icon size and the art it is drawn from.
-ICONS = {16: "icon_16", 32: "icon", 48: "icon_16", 64: "icon", 128: "icon", 256: "icon"}
+ICONS = {16: "icon_16", 32: "icon", 48: "icon_48", 64: "icon", 128: "icon", 256: "icon"}
 INSTALLED = {
     "bin/quirandel",
     f"share/applications/{APP_ID}.desktop",
