@@ -6,87 +6,12 @@
 
 namespace fltk_backend {
 
-namespace {
-
-int Width(std::string_view text) { return static_cast<int>(fl_width(text.data(), static_cast<int>(text.size())) + 0.5); }
-
-class LineBuilder {
-public:
-  LineBuilder(std::vector<TextLine>& lines, int width, int tabStop)
-      : lines_(lines), width_(width), tabStop_(tabStop > 0 ? tabStop : 1) {}
-
-  void Paragraph(std::string_view text) {
-    lines_.emplace_back();
-    x_ = 0;
-    pendingSpaces_.clear();
-    std::size_t i = 0;
-    while (i < text.size()) {
-      if (text[i] == '\t') {
-        Tab();
-        ++i;
-      } else if (text[i] == ' ') {
-        Space();
-        ++i;
-      } else {
-        std::size_t end = text.find_first_of(" \t", i);
-        if (end == std::string_view::npos) end = text.size();
-        Word(text.substr(i, end - i));
-        i = end;
-      }
-    }
-  }
-
-private:
-  TextLine& Line() { return lines_.back(); }
-
-  void Tab() {
-    x_ = (x_ / tabStop_ + 1) * tabStop_;
-    Line().runs.push_back({x_, ""});
-  }
-
-  void Space() { pendingSpaces_ += ' '; }
-
-  void Word(std::string_view word) {
-    int spaces = Width(pendingSpaces_);
-    int wordWidth = Width(word);
-    bool lineHasText = Line().width > 0;
-    if (lineHasText && x_ + spaces + wordWidth > width_) {
-      lines_.emplace_back();
-      x_ = 0;
-      pendingSpaces_.clear();
-      spaces = 0;
-    }
-    if (Line().runs.empty()) Line().runs.push_back({x_, ""});
-    TextRun& run = Line().runs.back();
-    run.text += pendingSpaces_;
-    run.text += word;
-    pendingSpaces_.clear();
-    x_ += spaces + wordWidth;
-    Line().width = x_;
-  }
-
-  std::vector<TextLine>& lines_;
-  int width_;
-  int tabStop_;
-  int x_ = 0;
-  std::string pendingSpaces_;
-};
-
-}  // namespace
-
 int DesignTabStop() { return Scale(8 * 5); }
 
 std::vector<TextLine> LayOutText(std::string_view utf8, int width, int tabStop) {
-  std::vector<TextLine> lines;
-  LineBuilder builder(lines, width, tabStop);
-  std::size_t start = 0;
-  while (true) {
-    std::size_t end = utf8.find('\n', start);
-    builder.Paragraph(utf8.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return lines;
+  return LayOutLines(utf8, width, tabStop, [](std::string_view text) {
+    return static_cast<int>(fl_width(text.data(), static_cast<int>(text.size())) + 0.5);
+  });
 }
 
 }  // namespace fltk_backend

@@ -4,22 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "vcl/common/text_layout.h"
+
 namespace fltk_backend {
 
-// A piece of a line drawn from x; a TAB starts a new run at the next tab stop.
-struct TextRun {
-  int x = 0;
-  std::string text;  // UTF-8
-};
+using ::TextLine;
+using ::TextRun;
 
-struct TextLine {
-  std::vector<TextRun> runs;
-  int width = 0;
-};
-
-// Lays out text as the window system's static text does: a line feed breaks
-// the line, long lines wrap at word boundaries, a TAB advances to the next
-// multiple of tabStop. Measures with the current fl_font.
+// LayOutLines, measured with the current fl_font.
 std::vector<TextLine> LayOutText(std::string_view utf8, int width, int tabStop);
 
 // The static text's tab stop: eight average characters of the forms' design

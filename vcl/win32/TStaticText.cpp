@@ -1,5 +1,8 @@
 #include <oleacc.h>
 
+#include <algorithm>
+
+#include "vcl/common/text_layout.h"
 #include "vcl/win32/accessible_control.h"
 #include "vcl/win32/native.h"
 
@@ -8,6 +11,69 @@ using namespace win32_backend;
 namespace {
 
 WNDPROC systemStaticProc = nullptr;
+
+int TextWidth(HDC dc, std::string_view windows1252) {
+  std::wstring wide = Wide(windows1252);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  return static_cast<int>(size.cx);
+}
+
+TStaticText* PaneOf(HWND pane) { return reinterpret_cast<TStaticText*>(GetWindowLongPtrW(pane, GWLP_USERDATA)); }
+
+// Above 100 %, the pane draws in the scalable twin of the forms' bitmap face,
+// which is not quite in proportion across sizes, and whose tab stops (eight
+// of its average characters) would break the design's columns. So the pane
+// breaks its lines and sets its tab stops as that face does at the design
+// size, in the design width, and draws them in proportion at its own size.
+std::vector<TextLine> LayOutPane(HDC dc, HWND pane, std::string_view windows1252) {
+  TStaticText* text = PaneOf(pane);
+  if (!text) return {};
+  const TFont& font = text->Owner().Settings().font;
+  HFONT designFont = CreateScalableFormFont(font.height < 0 ? font.height : -font.height);
+  HDC design = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(design, designFont);
+  const bool fullWidth = text->native().settings.align == TAlign::alTop;
+  const int designWidth = fullWidth ? text->Owner().Settings().clientWidth : text->DesignBounds().width;
+  std::vector<TextLine> lines = LayOutLines(windows1252, designWidth - 2, 8 * 5,
+                                            [design](std::string_view piece) { return TextWidth(design, piece); });
+  SelectObject(design, old);
+  DeleteDC(design);
+  DeleteObject(designFont);
+  for (TextLine& line : lines) {
+    for (TextRun& run : line.runs) {
+      run.x = Scale(run.x);
+      line.width = run.x + TextWidth(dc, run.text);
+    }
+  }
+  return lines;
+}
+
+void PaintPane(HWND window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT client{};
+  GetClientRect(window, &client);
+  // The colours the form gives its static controls.
+  auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageW(GetParent(window), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window)));
+  FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_3DFACE));
+  SetBkMode(dc, TRANSPARENT);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  int top = 0;
+  TStaticText* text = PaneOf(window);
+  for (const TextLine& line : LayOutPane(dc, window, text ? text->Caption() : std::string_view())) {
+    for (const TextRun& run : line.runs) {
+      std::wstring wide = Wide(run.text);
+      TextOutW(dc, run.x, top, wide.c_str(), static_cast<int>(wide.size()));
+    }
+    top += metrics.tmHeight;
+  }
+  SelectObject(dc, old);
+  EndPaint(window, &paint);
+}
 
 // The system's static control, which a screen reader would take for a bare
 // client area: it says it is static text, named by its text.
@@ -29,6 +95,10 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     ReleaseDC(window, dc);
     return 0;
   }
+  if (message == WM_PAINT && edge > 1) {
+    PaintPane(window);
+    return 0;
+  }
   if (message == WM_GETOBJECT) {
     if (LRESULT answer = AnswerGetObject(window, wParam, lParam)) return answer;
   } else if (message == kAccessibleFactsMessage) {
@@ -45,6 +115,33 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 namespace win32_backend {
+
+PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252) {
+  RECT client{};
+  GetClientRect(pane, &client);  // the sunken edge is outside it
+  HDC dc = GetDC(pane);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(pane, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  PaneTextLayout layout;
+  layout.lineHeight = metrics.tmHeight;
+  if (LineWidth() == 1) {
+    std::wstring wide = Wide(windows1252);
+    RECT measured{0, 0, client.right, 0};
+    // As the static control draws SS_LEFT text.
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &measured,
+              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS);
+    layout.lines = metrics.tmHeight ? measured.bottom / metrics.tmHeight : 0;
+    layout.widestLine = measured.right;
+  } else {
+    std::vector<TextLine> lines = LayOutPane(dc, pane, windows1252);
+    layout.lines = static_cast<int>(lines.size());
+    for (const TextLine& line : lines) layout.widestLine = std::max(layout.widestLine, line.width);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(pane, dc);
+  return layout;
+}
 
 void CreateControlWindow(TStaticText& text) {
   TStaticText::Native& native = text.native();
@@ -65,7 +162,10 @@ void CreateControlWindow(TStaticText& text) {
                                   settings.align == TAlign::alTop ? 0 : Scale(b.top), width, Scale(b.height),
                                   form.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)),
                                   Instance(), nullptr);
-  SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
+  HFONT font = form.font;
+  if (LineWidth() > 1) font = native.font = CreateScalableFormFont(ScaledFontHeight(text.Owner().Settings().font));
+  SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SetWindowLongPtrW(native.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&text));
   auto previous = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(native.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaneProc)));
   if (!systemStaticProc) systemStaticProc = previous;
@@ -83,6 +183,7 @@ TStaticText::TStaticText(TForm& owner, const char* name, const TStaticTextSettin
 
 TStaticText::~TStaticText() {
   if (native_->window) DestroyWindow(native_->window);
+  if (native_->font) DeleteObject(native_->font);
 }
 
 void TStaticText::SetCaption(std::string_view text) {

@@ -109,15 +109,23 @@ LONG CharacterHeight(HFONT font) {
 
 }  // namespace
 
+LONG ScaledFontHeight(const TFont& font) {
+  // Rounded down: a face grows a little more than in proportion when hinted
+  // at a larger size, and a line that fits the design width must fit the
+  // scaled one.
+  return font.height < 0 ? -(-font.height * Scale(96) / 96) : font.height * Scale(96) / 96;
+}
+
+HFONT CreateScalableFormFont(LONG height) { return CreateFace(L"Microsoft Sans Serif", height); }
+
 HFONT CreateFormFont(const TFont& font) {
-  LONG height = font.height < 0 ? -Scale(-font.height) : Scale(font.height);
+  LONG height = ScaledFontHeight(font);
   HFONT bitmapFace = CreateFace(Wide(font.name ? font.name : ""), height);
   if (height >= 0 || !bitmapFace || CharacterHeight(bitmapFace) == -height) return bitmapFace;
   // Where the bitmap face has no size for the scaled height, its scalable
-  // twin of the same metrics, rather than a smaller size that breaks the
-  // lines elsewhere.
+  // twin of the same metrics, rather than a smaller size.
   DeleteObject(bitmapFace);
-  return CreateFace(L"Microsoft Sans Serif", height);
+  return CreateScalableFormFont(height);
 }
 
 HICON ProgramIcon(bool small) {

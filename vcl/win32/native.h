@@ -59,6 +59,10 @@ RECT DrawEdgeLines(HDC dc, RECT r, int width, COLORREF topLeft, COLORREF bottomR
 
 // The forms' font at the screen's DPI; the caller owns it.
 HFONT CreateFormFont(const TFont& font);
+// Its height at the screen's DPI, and its scalable twin ("Microsoft Sans
+// Serif", of the same metrics) at a given height.
+LONG ScaledFontHeight(const TFont& font);
+HFONT CreateScalableFormFont(LONG height);
 
 // The program icon at the system's big or small icon size; shared, never freed.
 HICON ProgramIcon(bool small);
@@ -96,6 +100,15 @@ std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs);
 // is C++ objects only, so a form that the program creates at start but shows
 // later (the About box) costs the start-up no window of the window system.
 HWND FormWindow(TForm& form);
+// How a pane lays out text in its client area with its own font: as the
+// system's static control does at 100 %; above, as the pane draws it itself,
+// with TABs at the design's columns (eight average characters of the forms'
+// font, 40 pixels at 96 DPI) whatever face stands in.
+struct PaneTextLayout {
+  int lines = 0, lineHeight = 0, widestLine = 0;
+};
+PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252);
+
 // A control's window, a child of its form's window (which must exist).
 void CreateControlWindow(TStaticText& text);
 void CreateControlWindow(TSpeedButton& button);
@@ -119,6 +132,7 @@ struct TForm::Native {
 
 struct TStaticText::Native {
   HWND window = nullptr;  // made with its form's window
+  HFONT font = nullptr;   // its own above 100 % (see MeasurePaneText)
   TStaticTextSettings settings;
 };
 

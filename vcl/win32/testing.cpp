@@ -430,25 +430,15 @@ std::string ShownText(const TStaticText& pane) {
 }
 
 TextLayout LayoutOf(const TStaticText& pane, std::string_view text) {
-  std::wstring wide = Wide(text);
   return ReadOnUi<TextLayout>([&] {
     HWND window = WindowOf(pane);
     RECT client{};
     GetClientRect(window, &client);  // the sunken edge is outside it
-    HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    RECT measured{0, 0, client.right, 0};
-    // As the static control draws SS_LEFT text.
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &measured,
-              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
+    win32_backend::PaneTextLayout measured = win32_backend::MeasurePaneText(window, text);
     TextLayout layout;
-    layout.textHeight = measured.bottom;
-    layout.lines = metrics.tmHeight ? measured.bottom / metrics.tmHeight : 0;
-    layout.widestLine = measured.right;
+    layout.lines = measured.lines;
+    layout.textHeight = measured.lines * measured.lineHeight;
+    layout.widestLine = measured.widestLine;
     layout.areaHeight = client.bottom;
     layout.areaWidth = client.right;
     return layout;
