@@ -8,6 +8,7 @@
 // this header except RunWithUser is called from the user thread.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -138,7 +139,8 @@ TextLayout LayoutOf(const TStaticText& pane, std::string_view text);
 void RequestClose(const TForm& form);
 void MoveForm(const TForm& form, ScreenPoint clientTopLeft);
 
-// A PNG of the screen area.
+// The screen area's pixels as 0xRRGGBB, row by row; and as a PNG.
+std::vector<std::uint32_t> ScreenPixels(const ScreenRect& area);
 void SaveScreenshot(const ScreenRect& area, const std::string& pngPath);
 
 // The built program, run as its own process.

@@ -1,6 +1,16 @@
 // The main window as a person meets it: what it shows, what its buttons do.
 #include "program_fixture.h"
 
+#include "pixel_art.h"
+#include "resources/glyph_help.xpm"
+#include "resources/glyph_help_150.xpm"
+#include "resources/glyph_play.xpm"
+#include "resources/glyph_play_150.xpm"
+#include "resources/glyph_start.xpm"
+#include "resources/glyph_start_150.xpm"
+#include "resources/glyph_stop.xpm"
+#include "resources/glyph_stop_150.xpm"
+
 namespace quirandel_test {
 namespace {
 
@@ -64,6 +74,48 @@ TEST(MainWindow, EveryKeyTextFitsItsPaneInFourLines) {
         EXPECT_LE(layout.textHeight, layout.areaHeight);
         EXPECT_LE(layout.widestLine, layout.areaWidth);
       }
+    }
+  });
+}
+
+// At 100 % the art as drawn, at 150 % the art drawn for it, at 200 % the 100 %
+// art with every pixel doubled; centred in the button, transparent where the
+// art is, read back from the screen.
+TEST(MainWindow, GlyphsAreDrawnAtTheirScaleAndCentred) {
+  struct Row {
+    TSpeedButton* TForm1::*button;
+    const char* name;
+    const char* const* art;
+    const char* const* art150;
+  };
+  const Row rows[] = {
+      {&TForm1::bc1, "bc1", glyph_play_xpm, glyph_play_150_xpm},
+      {&TForm1::start, "start", glyph_start_xpm, glyph_start_150_xpm},
+      {&TForm1::close, "close", glyph_stop_xpm, glyph_stop_150_xpm},
+      {&TForm1::help, "help", glyph_help_xpm, glyph_help_150_xpm},
+  };
+  RunProgram([&] {
+    MoveMouse({2, 2});
+    ASSERT_TRUE(Shows(1));
+    const int percent = DisplayScaled(100);
+    const int zoom = percent >= 200 ? 2 : 1;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      PixelArt art = ReadArt(percent >= 150 && percent < 200 ? row.art150 : row.art);
+      const int glyphW = art.width / 2 * zoom, glyphH = art.height * zoom;  // the first of two images
+      ScreenRect r = RectOnScreen(*(Form1->*row.button));
+      std::vector<std::uint32_t> screen = ScreenPixels(r);
+      const int left = (r.width - glyphW) / 2, top = (r.height - glyphH) / 2;
+      int wrong = 0;
+      for (int y = 0; y < glyphH; ++y) {
+        for (int x = 0; x < glyphW; ++x) {
+          std::uint32_t drawn = screen[static_cast<std::size_t>((top + y) * r.width + left + x)];
+          std::uint32_t wanted = art.rows[y / zoom][x / zoom].value_or(0xC0C0C0);  // the button's face
+          wrong += drawn != wanted;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << glyphW << "x" << glyphH << " glyph at " << left << "," << top << " in the " << r.width
+                          << "x" << r.height << " button";
     }
   });
 }

@@ -353,7 +353,7 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
   Settle();
 }
 
-void SaveScreenshot(const ScreenRect& area, const std::string& pngPath) {
+std::vector<std::uint32_t> ScreenPixels(const ScreenRect& area) {
   Display* display = UserDisplay();
   XSync(display, False);
   XImage* image = XGetImage(display, DefaultRootWindow(display), area.left, area.top,
@@ -364,7 +364,12 @@ void SaveScreenshot(const ScreenRect& area, const std::string& pngPath) {
   for (int y = 0; y < area.height; ++y)
     for (int x = 0; x < area.width; ++x) pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
   XDestroyImage(image);
-  if (!WritePng(pngPath, area.width, area.height, pixels)) throw std::runtime_error("cannot write " + pngPath);
+  return pixels;
+}
+
+void SaveScreenshot(const ScreenRect& area, const std::string& pngPath) {
+  if (!WritePng(pngPath, area.width, area.height, ScreenPixels(area)))
+    throw std::runtime_error("cannot write " + pngPath);
 }
 
 // The program as its own process.

@@ -458,7 +458,7 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
   });
 }
 
-void SaveScreenshot(const ScreenRect& area, const std::string& pngPath) {
+std::vector<std::uint32_t> ScreenPixels(const ScreenRect& area) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.width) * area.height);
   OnUiThread([&] {
     HDC screen = GetDC(nullptr);
@@ -481,7 +481,11 @@ void SaveScreenshot(const ScreenRect& area, const std::string& pngPath) {
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
   });
-  if (!WritePng(pngPath, area.width, area.height, pixels))
+  return pixels;
+}
+
+void SaveScreenshot(const ScreenRect& area, const std::string& pngPath) {
+  if (!WritePng(pngPath, area.width, area.height, ScreenPixels(area)))
     throw std::runtime_error("SaveScreenshot: cannot write " + pngPath);
 }
 

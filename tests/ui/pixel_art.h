@@ -1,0 +1,43 @@
+#pragma once
+
+// The program's pixel art as the tests read it: each XPM as colours by row.
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quirandel_test {
+
+struct PixelArt {
+  int width = 0, height = 0;
+  std::vector<std::vector<std::optional<std::uint32_t>>> rows;  // 0xRRGGBB; nullopt: transparent
+};
+
+// The colour of the bottom-left pixel is the transparent one, as the program takes it.
+inline PixelArt ReadArt(const char* const* xpm) {
+  PixelArt art;
+  int colours = 0, perPixel = 0;
+  std::sscanf(xpm[0], "%d %d %d %d", &art.width, &art.height, &colours, &perPixel);
+  std::map<std::string, std::uint32_t> palette;
+  for (int i = 1; i <= colours; ++i) {
+    std::string line = xpm[i];
+    std::size_t hash = line.find('#');
+    palette[line.substr(0, static_cast<std::size_t>(perPixel))] =
+        hash == std::string::npos ? 0 : static_cast<std::uint32_t>(std::stoul(line.substr(hash + 1), nullptr, 16));
+  }
+  const std::string transparent(xpm[colours + art.height], static_cast<std::size_t>(perPixel));
+  for (int y = 0; y < art.height; ++y) {
+    std::string row = xpm[colours + 1 + y];
+    art.rows.emplace_back();
+    for (int x = 0; x < art.width; ++x) {
+      std::string key = row.substr(static_cast<std::size_t>(x * perPixel), static_cast<std::size_t>(perPixel));
+      art.rows.back().push_back(key == transparent ? std::nullopt : std::optional(palette[key]));
+    }
+  }
+  return art;
+}
+
+}  // namespace quirandel_test
