@@ -102,20 +102,9 @@ TEST(MainWindow, GlyphsAreDrawnAtTheirScaleAndCentred) {
     for (const Row& row : rows) {
       SCOPED_TRACE(row.name);
       PixelArt art = ReadArt(percent >= 150 && percent < 200 ? row.art150 : row.art);
-      const int glyphW = art.width / 2 * zoom, glyphH = art.height * zoom;  // the first of two images
       ScreenRect r = RectOnScreen(*(Form1->*row.button));
-      std::vector<std::uint32_t> screen = ScreenPixels(r);
-      const int left = (r.width - glyphW) / 2, top = (r.height - glyphH) / 2;
-      int wrong = 0;
-      for (int y = 0; y < glyphH; ++y) {
-        for (int x = 0; x < glyphW; ++x) {
-          std::uint32_t drawn = screen[static_cast<std::size_t>((top + y) * r.width + left + x)];
-          std::uint32_t wanted = art.rows[y / zoom][x / zoom].value_or(0xC0C0C0);  // the button's face
-          wrong += drawn != wanted;
-        }
-      }
-      EXPECT_EQ(wrong, 0) << glyphW << "x" << glyphH << " glyph at " << left << "," << top << " in the " << r.width
-                          << "x" << r.height << " button";
+      EXPECT_EQ(GlyphPixelsAmiss(ScreenPixels(r), r.width, r.height, art, 2, zoom), 0)
+          << "in the " << r.width << "x" << r.height << " button at " << percent << " %";
     }
   });
 }

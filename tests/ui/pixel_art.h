@@ -40,4 +40,21 @@ inline PixelArt ReadArt(const char* const* xpm) {
   return art;
 }
 
+// How many pixels of the glyph, the first of `images` side by side in the
+// art and every pixel drawn `zoom` times over, differ on the screen from the
+// art centred in the button; transparent pixels show the button's face.
+inline int GlyphPixelsAmiss(const std::vector<std::uint32_t>& screen, int buttonW, int buttonH, const PixelArt& art,
+                            int images, int zoom) {
+  const int glyphW = art.width / images * zoom, glyphH = art.height * zoom;
+  const int left = (buttonW - glyphW) / 2, top = (buttonH - glyphH) / 2;
+  int amiss = 0;
+  for (int y = 0; y < glyphH; ++y) {
+    for (int x = 0; x < glyphW; ++x) {
+      std::uint32_t drawn = screen[static_cast<std::size_t>((top + y) * buttonW + left + x)];
+      amiss += drawn != art.rows[y / zoom][x / zoom].value_or(0xC0C0C0);
+    }
+  }
+  return amiss;
+}
+
 }  // namespace quirandel_test

@@ -12,6 +12,25 @@ DWORD ExStyle(const TFormSettings& settings) {
   return settings.borderStyle == TBorderStyle::bsToolWindow ? WS_EX_TOOLWINDOW : 0;
 }
 
+// On a screen of another DPI: the rectangle the system suggests, and the
+// controls placed, lettered and drawn again at the new scale.
+void ChangeDpi(TForm& form, int dpi, const RECT& suggested) {
+  TForm::Native& native = form.native();
+  native.dpi = dpi;
+  HFONT old = native.font;
+  native.font = CreateFormFont(form.Settings().font, dpi);
+  SetWindowPos(native.window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const auto& control : form.Controls()) {
+    if (auto* text = dynamic_cast<TStaticText*>(control.get()))
+      Rescale(*text);
+    else
+      Rescale(static_cast<TSpeedButton&>(*control));
+  }
+  if (old) DeleteObject(old);
+  InvalidateRect(native.window, nullptr, TRUE);
+}
+
 // A close request: the main form's ends the program, any other form's hides it.
 void Close(TForm& form) {
   if (!IsWindowEnabled(form.native().window)) return;  // a message box is open
@@ -37,6 +56,9 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       case WM_CLOSE:
         Close(*form);
         return 0;
+      case WM_DPICHANGED:
+        ChangeDpi(*form, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
       case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) Application->native().lastActive = window;
         break;
@@ -60,13 +82,14 @@ HWND FormWindow(TForm& form) {
   TForm::Native& native = form.native();
   if (native.window) return native.window;
   const TFormSettings& settings = form.Settings();
+  native.dpi = SystemDpi();
   RECT frame{0, 0, Scale(settings.clientWidth), Scale(settings.clientHeight)};
   AdjustWindowRectEx(&frame, Style(settings), FALSE, ExStyle(settings));
   HWND owner = Application->native().window;
   native.window = CreateWindowExW(ExStyle(settings), kFormClass, Wide(settings.caption).c_str(), Style(settings),
                                   settings.left, settings.top, frame.right - frame.left, frame.bottom - frame.top,
                                   owner, nullptr, Instance(), &form);
-  native.font = CreateFormFont(settings.font);
+  native.font = CreateFormFont(settings.font, native.dpi);
   for (const auto& control : form.Controls()) {
     if (auto* text = dynamic_cast<TStaticText*>(control.get()))
       CreateControlWindow(*text);

@@ -58,7 +58,8 @@ void Paint(HWND window, TSpeedButton& button) {
   RECT client{};
   GetClientRect(window, &client);
   RECT face = client;
-  const int line = LineWidth();
+  const int dpi = button.Owner().native().dpi;
+  const int line = LineWidth(dpi);
   if (line == 1) {
     DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (native.down ? DFCS_PUSHED : 0));
   } else {
@@ -78,7 +79,7 @@ void Paint(HWND window, TSpeedButton& button) {
     GetTextExtentPoint32W(dc, native.caption.c_str(), static_cast<int>(native.caption.size()), &text);
   const int glyphWidth = native.glyph ? native.glyph->width : 0;
   const int glyphHeight = native.glyph ? native.glyph->height : 0;
-  const int spacing = glyphWidth && text.cx ? Scale(4) : 0;
+  const int spacing = glyphWidth && text.cx ? ScaleAt(dpi, 4) : 0;
   const int shift = native.down ? line : 0;
   const int left = (client.right - glyphWidth - spacing - text.cx) / 2 + shift;
   IntersectClipRect(dc, face.left, face.top, face.right, face.bottom);
@@ -162,15 +163,26 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
 void CreateControlWindow(TSpeedButton& button) {
   TSpeedButton::Native& native = button.native();
   const TSpeedButtonSettings& settings = native.settings;
-  native.glyph = LoadGlyph(settings.glyph, settings.numGlyphs);
+  TForm::Native& form = button.Owner().native();
+  native.glyph = LoadGlyph(settings.glyph, settings.numGlyphs, form.dpi);
   native.caption = Wide(settings.caption ? settings.caption : "");
   if (button.Owner().Settings().showHint && settings.hint) native.hint = Wide(settings.hint);
-  TForm::Native& form = button.Owner().native();
   TBounds b = settings.bounds;
-  native.window = CreateWindowExW(0, kSpeedButtonClass, native.caption.c_str(), WS_CHILD | WS_VISIBLE, Scale(b.left),
-                                  Scale(b.top), Scale(b.width), Scale(b.height), form.window,
+  native.window = CreateWindowExW(0, kSpeedButtonClass, native.caption.c_str(), WS_CHILD | WS_VISIBLE,
+                                  ScaleAt(form.dpi, b.left), ScaleAt(form.dpi, b.top), ScaleAt(form.dpi, b.width),
+                                  ScaleAt(form.dpi, b.height), form.window,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)), Instance(),
                                   &button);
+}
+
+void Rescale(TSpeedButton& button) {
+  TSpeedButton::Native& native = button.native();
+  const int dpi = button.Owner().native().dpi;
+  native.glyph = LoadGlyph(native.settings.glyph, native.settings.numGlyphs, dpi);
+  TBounds b = native.settings.bounds;
+  SetWindowPos(native.window, nullptr, ScaleAt(dpi, b.left), ScaleAt(dpi, b.top), ScaleAt(dpi, b.width),
+               ScaleAt(dpi, b.height), SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(native.window, nullptr, FALSE);
 }
 
 }  // namespace win32_backend

@@ -21,6 +21,11 @@ int TextWidth(HDC dc, std::string_view windows1252) {
 
 TStaticText* PaneOf(HWND pane) { return reinterpret_cast<TStaticText*>(GetWindowLongPtrW(pane, GWLP_USERDATA)); }
 
+int DpiOf(HWND pane) {
+  TStaticText* text = PaneOf(pane);
+  return text ? text->Owner().native().dpi : SystemDpi();
+}
+
 // Above 100 %, the pane draws in the scalable twin of the forms' bitmap face,
 // which is not quite in proportion across sizes, and whose tab stops (eight
 // of its average characters) would break the design's columns. So the pane
@@ -42,7 +47,7 @@ std::vector<TextLine> LayOutPane(HDC dc, HWND pane, std::string_view windows1252
   DeleteObject(designFont);
   for (TextLine& line : lines) {
     for (TextRun& run : line.runs) {
-      run.x = Scale(run.x);
+      run.x = ScaleAt(text->Owner().native().dpi, run.x);
       line.width = run.x + TextWidth(dc, run.text);
     }
   }
@@ -78,7 +83,7 @@ void PaintPane(HWND window) {
 // The system's static control, which a screen reader would take for a bare
 // client area: it says it is static text, named by its text.
 LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  const int edge = LineWidth();
+  const int edge = LineWidth(DpiOf(window));
   // The system's sunken edge is one pixel whatever the scale: above 100 %
   // the pane draws its own, in proportion, outside its client area.
   if (message == WM_NCCALCSIZE && edge > 1) {
@@ -125,7 +130,7 @@ PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252) {
   GetTextMetricsW(dc, &metrics);
   PaneTextLayout layout;
   layout.lineHeight = metrics.tmHeight;
-  if (LineWidth() == 1) {
+  if (LineWidth(DpiOf(pane)) == 1) {
     std::wstring wide = Wide(windows1252);
     RECT measured{0, 0, client.right, 0};
     // As the static control draws SS_LEFT text.
@@ -143,33 +148,65 @@ PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252) {
   return layout;
 }
 
+namespace {
+
+// Its place at its form's DPI: the whole width of the form for alTop.
+RECT PaneRect(TStaticText& text) {
+  const TStaticTextSettings& settings = text.native().settings;
+  const int dpi = text.Owner().native().dpi;
+  TBounds b = settings.bounds;
+  if (settings.align != TAlign::alTop)
+    return {ScaleAt(dpi, b.left), ScaleAt(dpi, b.top), ScaleAt(dpi, b.left) + ScaleAt(dpi, b.width),
+            ScaleAt(dpi, b.top) + ScaleAt(dpi, b.height)};
+  RECT client{};
+  GetClientRect(text.Owner().native().window, &client);
+  return {0, 0, client.right, ScaleAt(dpi, b.height)};
+}
+
+// Above 100 % the pane has its own font and edge; at 100 %, the form's font
+// and the system's sunken edge (SS_SUNKEN, which the system shows as a
+// static edge).
+void SetFontAndEdge(TStaticText& text) {
+  TStaticText::Native& native = text.native();
+  TForm::Native& form = text.Owner().native();
+  HFONT old = native.font;
+  native.font = LineWidth(form.dpi) > 1 ? CreateScalableFormFont(ScaledFontHeight(text.Owner().Settings().font, form.dpi))
+                                        : nullptr;
+  SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(native.font ? native.font : form.font), FALSE);
+  if (old) DeleteObject(old);
+  const bool systemEdge = LineWidth(form.dpi) == 1;
+  LONG_PTR style = GetWindowLongPtrW(native.window, GWL_STYLE), exStyle = GetWindowLongPtrW(native.window, GWL_EXSTYLE);
+  SetWindowLongPtrW(native.window, GWL_STYLE, systemEdge ? style | SS_SUNKEN : style & ~static_cast<LONG_PTR>(SS_SUNKEN));
+  SetWindowLongPtrW(native.window, GWL_EXSTYLE,
+                    systemEdge ? exStyle | WS_EX_STATICEDGE : exStyle & ~static_cast<LONG_PTR>(WS_EX_STATICEDGE));
+}
+
+}  // namespace
+
 void CreateControlWindow(TStaticText& text) {
   TStaticText::Native& native = text.native();
-  const TStaticTextSettings& settings = native.settings;
   TForm::Native& form = text.Owner().native();
-  TBounds b = settings.bounds;
-  int width = Scale(b.width);
-  if (settings.align == TAlign::alTop) {
-    RECT client{};
-    GetClientRect(form.window, &client);
-    width = client.right;
-  }
+  RECT r = PaneRect(text);
   // SS_LEFT: from the top left, wrapped at words, TABs to the next tab stop;
   // without SS_NOPREFIX, as the pane shows accelerator characters.
-  native.window = CreateWindowExW(0, L"STATIC", Wide(text.Caption()).c_str(),
-                                  WS_CHILD | WS_VISIBLE | SS_LEFT | (LineWidth() == 1 ? SS_SUNKEN : 0),
-                                  settings.align == TAlign::alTop ? 0 : Scale(b.left),
-                                  settings.align == TAlign::alTop ? 0 : Scale(b.top), width, Scale(b.height),
-                                  form.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)),
-                                  Instance(), nullptr);
-  HFONT font = form.font;
-  if (LineWidth() > 1) font = native.font = CreateScalableFormFont(ScaledFontHeight(text.Owner().Settings().font));
-  SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  native.window = CreateWindowExW(0, L"STATIC", Wide(text.Caption()).c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, r.left,
+                                  r.top, r.right - r.left, r.bottom - r.top, form.window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(form.nextControlId++)), Instance(),
+                                  nullptr);
   SetWindowLongPtrW(native.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&text));
   auto previous = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(native.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaneProc)));
   if (!systemStaticProc) systemStaticProc = previous;
-  if (LineWidth() > 1) SetWindowPos(native.window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  SetFontAndEdge(text);
+  SetWindowPos(native.window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+void Rescale(TStaticText& text) {
+  SetFontAndEdge(text);
+  RECT r = PaneRect(text);
+  SetWindowPos(text.native().window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  InvalidateRect(text.native().window, nullptr, TRUE);
 }
 
 }  // namespace win32_backend

@@ -53,17 +53,21 @@ bool LoadCommonControls() {
   return loaded;
 }
 
-int Scale(int designPixels) {
+int SystemDpi() {
   static const int dpi = [] {
     HDC screen = GetDC(nullptr);
     int value = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     return value > 0 ? value : 96;
   }();
-  return MulDiv(designPixels, dpi, 96);
+  return dpi;
 }
 
-int LineWidth() { return (Scale(96) + 48) / 96; }
+int ScaleAt(int dpi, int designPixels) { return MulDiv(designPixels, dpi, 96); }
+
+int Scale(int designPixels) { return ScaleAt(SystemDpi(), designPixels); }
+
+int LineWidth(int dpi) { return (dpi + 48) / 96; }
 
 RECT DrawEdgeLines(HDC dc, RECT r, int width, COLORREF topLeft, COLORREF bottomRight) {
   for (int i = 0; i < width; ++i) {
@@ -109,17 +113,17 @@ LONG CharacterHeight(HFONT font) {
 
 }  // namespace
 
-LONG ScaledFontHeight(const TFont& font) {
+LONG ScaledFontHeight(const TFont& font, int dpi) {
   // Rounded down: a face grows a little more than in proportion when hinted
   // at a larger size, and a line that fits the design width must fit the
   // scaled one.
-  return font.height < 0 ? -(-font.height * Scale(96) / 96) : font.height * Scale(96) / 96;
+  return font.height < 0 ? -(-font.height * dpi / 96) : font.height * dpi / 96;
 }
 
 HFONT CreateScalableFormFont(LONG height) { return CreateFace(L"Microsoft Sans Serif", height); }
 
-HFONT CreateFormFont(const TFont& font) {
-  LONG height = ScaledFontHeight(font);
+HFONT CreateFormFont(const TFont& font, int dpi) {
+  LONG height = ScaledFontHeight(font, dpi);
   HFONT bitmapFace = CreateFace(Wide(font.name ? font.name : ""), height);
   if (height >= 0 || !bitmapFace || CharacterHeight(bitmapFace) == -height) return bitmapFace;
   // Where the bitmap face has no size for the scaled height, its scalable
@@ -180,9 +184,9 @@ HBITMAP Bitmap32(int width, int height, const std::vector<DWORD>& pixels) {
 
 }  // namespace
 
-std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs) {
+std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs, int dpi) {
   if (!name || !*name) return nullptr;
-  const int percent = Scale(100) >= 200 ? 200 : Scale(100) >= 150 ? 150 : 100;
+  const int percent = ScaleAt(dpi, 100) >= 200 ? 200 : ScaleAt(dpi, 100) >= 150 ? 150 : 100;
   HBITMAP source = nullptr;
   if (percent == 150)
     source = static_cast<HBITMAP>(

@@ -46,22 +46,26 @@ T* BoundObject(HWND window, UINT message, LPARAM lParam) {
   return object;
 }
 
-// Design pixels (96 DPI) to screen pixels.
+// The system's DPI, as the program starts; design pixels (96 DPI) to pixels
+// at a DPI, and at the system's. A form keeps its own DPI (TForm::Native),
+// which changes when it moves to a screen of another DPI.
+int SystemDpi();
+int ScaleAt(int dpi, int designPixels);
 int Scale(int designPixels);
 
-// The width of drawn edges and bevels at the screen's scale: round(scale).
-int LineWidth();
+// The width of drawn edges and bevels at a DPI: round(scale).
+int LineWidth(int dpi);
 
 // A sunken or raised edge of `width` nested one-pixel lines, as the system
 // draws the one-pixel edge: the top-left lines in one colour, the
 // bottom-right in another. Returns the rectangle inside it.
 RECT DrawEdgeLines(HDC dc, RECT r, int width, COLORREF topLeft, COLORREF bottomRight);
 
-// The forms' font at the screen's DPI; the caller owns it.
-HFONT CreateFormFont(const TFont& font);
-// Its height at the screen's DPI, and its scalable twin ("Microsoft Sans
-// Serif", of the same metrics) at a given height.
-LONG ScaledFontHeight(const TFont& font);
+// The forms' font at a DPI; the caller owns it.
+HFONT CreateFormFont(const TFont& font, int dpi);
+// Its height at a DPI, and its scalable twin ("Microsoft Sans Serif", of the
+// same metrics) at a given height.
+LONG ScaledFontHeight(const TFont& font, int dpi);
 HFONT CreateScalableFormFont(LONG height);
 
 // The program icon at the system's big or small icon size; shared, never freed.
@@ -91,9 +95,9 @@ struct Glyph {
 
   void Draw(HDC dc, int x, int y) const;
 };
-// At the screen's scale: the art drawn for 150 % (resource NAME_150), or the
+// At a DPI's scale: the art drawn for 150 % (resource NAME_150), or the
 // 100 % art with every pixel doubled for 200 %, where the scale is as large.
-std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs);
+std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs, int dpi);
 
 // A form's window, made with its controls' windows when first needed: when the
 // form is first shown, or when the test driver looks at it. Until then a form
@@ -109,9 +113,12 @@ struct PaneTextLayout {
 };
 PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252);
 
-// A control's window, a child of its form's window (which must exist).
+// A control's window, a child of its form's window (which must exist); and
+// its place, font and art again at its form's DPI, once that has changed.
 void CreateControlWindow(TStaticText& text);
 void CreateControlWindow(TSpeedButton& button);
+void Rescale(TStaticText& text);
+void Rescale(TSpeedButton& button);
 
 // The form's tooltip window, created at the first hover over one of its
 // buttons that has a hint; nullptr when the form shows no hints or the common
@@ -125,6 +132,7 @@ int RunMessageBox(const std::wstring& text, const std::wstring& caption, UINT fl
 
 struct TForm::Native {
   HWND window = nullptr;  // made by FormWindow
+  int dpi = 0;            // of the screen it is on, from when its window is made
   HFONT font = nullptr;
   HWND tooltip = nullptr;  // the hints of its buttons, from the first hover over one
   int nextControlId = 100;
