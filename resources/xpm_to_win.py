@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Converts one XPM of the program's pixel art into the binary form Windows loads.
 
-  xpm_to_win.py ART.xpm --ico OUT.ico   one 32x32 icon, 4 bits a pixel, the
-                                        transparent pixels ("None") in its mask
+  xpm_to_win.py ART.xpm --ico OUT.ico [--also ART2.xpm ...]
+                                        an icon of 16, 32 or 48 pixels square, 4
+                                        bits a pixel, the transparent pixels
+                                        ("None") in its mask; with --also, the
+                                        other sizes of it in the same file
   xpm_to_win.py ART.xpm --bmp OUT.bmp [--bpp 4|8]
                                         a bitmap; 4 bits a pixel when every colour
                                         is one of the standard 16, else 8
@@ -118,19 +121,32 @@ def make_bmp(width, height, rows, bpp):
     return struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset) + head + pixels
 
 
-def make_ico(width, height, rows):
-    if (width, height) != (32, 32):
-        raise ArtError(f"the icon is {width}x{height}, not 32x32")
+ICON_SIZES = (16, 32, 48)
+
+
+def icon_image(width, height, rows):
+    if width != height or width not in ICON_SIZES:
+        raise ArtError(f"the icon is {width}x{height}, not 16, 32 or 48 pixels square")
     palette = palette_for(rows, 4)
     index = {c: i for i, c in enumerate(palette)}
     # Transparent pixels: mask bit 1 and colour 0 (black), so the screen shows through.
     xor = packed_rows(rows, 4, lambda c: 0 if c is TRANSPARENT else index[c])
     mask = packed_rows(rows, 1, lambda c: 1 if c is TRANSPARENT else 0)
-    image = info_header(width, 2 * height, 4, len(xor) + len(mask), 16) + rgbquads(palette)
-    image += xor + mask
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", width, height, 16, 0, 1, 4, len(image), 6 + 16)
-    return directory + entry + image
+    return info_header(width, 2 * height, 4, len(xor) + len(mask), 16) + rgbquads(palette) + xor + mask
+
+
+def make_ico(images):
+    """images: (width, height, rows) each, one size each."""
+    sizes = [width for width, _, _ in images]
+    if len(set(sizes)) != len(sizes):
+        raise ArtError("two images of the icon have the same size")
+    data = [icon_image(*image) for image in images]
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for (width, height, _), image in zip(images, data):
+        directory += struct.pack("<BBBBHHII", width, height, 16, 0, 1, 4, len(image), offset)
+        offset += len(image)
+    return directory + b"".join(data)
 
 
 def main(argv=None):
@@ -139,6 +155,8 @@ def main(argv=None):
     out = ap.add_mutually_exclusive_group(required=True)
     out.add_argument("--ico", metavar="OUT.ico")
     out.add_argument("--bmp", metavar="OUT.bmp")
+    ap.add_argument("--also", action="append", default=[], metavar="ART.xpm",
+                    help="another size of the icon")
     ap.add_argument("--bpp", type=int, choices=(4, 8),
                     help="bitmap depth (default: 4 if the standard 16 colours suffice, else 8)")
     args = ap.parse_args(argv)
@@ -148,8 +166,14 @@ def main(argv=None):
         if args.ico:
             if args.bpp not in (None, 4):
                 raise ArtError("an icon is always 4 bits a pixel")
-            data, target = make_ico(width, height, rows), args.ico
+            images = [(width, height, rows)]
+            for other in args.also:
+                with open(other, encoding="ascii") as f:
+                    images.append(read_xpm(f.read()))
+            data, target = make_ico(images), args.ico
         else:
+            if args.also:
+                raise ArtError("--also is for the sizes of an icon")
             bpp = args.bpp
             if bpp is None:
                 try:

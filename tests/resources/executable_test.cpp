@@ -241,13 +241,17 @@ TEST_P(ExecutableTest, HasTheProgramIconInItalianSwiss) {
   ASSERT_TRUE(resources.module());
   std::vector<unsigned char> group = resources.Find(RT_GROUP_ICON, L"MAINICON", kItalianSwiss);
   ASSERT_FALSE(group.empty()) << "MAINICON's icon group in language 0x0810";
-  ASSERT_EQ(At<WORD>(group, 4), 1) << "one image";
-  // The group's one entry: width, height, colours, reserved, planes, bits, bytes, image id.
-  EXPECT_EQ(group[6], 32);
-  EXPECT_EQ(group[7], 32);
-  EXPECT_EQ(group[8], 16);
-  EXPECT_EQ(At<WORD>(group, 12), 4) << "bits a pixel";
-  WORD id = At<WORD>(group, 18);
+  ASSERT_EQ(At<WORD>(group, 4), 3) << "the icon at 32, 16 and 48 pixels, for title and task bars at every scale";
+  // Each entry, 14 bytes: width, height, colours, reserved, planes, bits, bytes, image id.
+  const int sizes[] = {32, 16, 48};
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    const std::size_t entry = 6 + 14 * i;
+    EXPECT_EQ(group[entry], sizes[i]);
+    EXPECT_EQ(group[entry + 1], sizes[i]);
+    EXPECT_EQ(group[entry + 2], 16) << "colours";
+    EXPECT_EQ(At<WORD>(group, entry + 6), 4) << "bits a pixel";
+  }
+  WORD id = At<WORD>(group, 18);  // the 32-pixel one
 
   std::vector<unsigned char> image = resources.Find(RT_ICON, MAKEINTRESOURCEW(id), kItalianSwiss);
   ASSERT_FALSE(image.empty()) << "the icon image in language 0x0810";

@@ -55,19 +55,25 @@ def decode_bmp(data):
 
 
 def decode_ico(data):
+    """Returns [(bpp, pixels)] for each image, in the directory's order."""
     reserved, kind, count = struct.unpack_from("<HHH", data)
-    assert (reserved, kind, count) == (0, 1, 1)
-    width, height, ncolours, _, _, bpp, length, offset = struct.unpack_from("<BBBBHHII", data, 6)
-    assert offset + length == len(data)
-    bpp_dib, palette, pixels, _, end = unpack_dib(data, offset, height_factor=2)
-    mask, end = unpack_rows(data, end, width, height, 1)
-    assert end == len(data) and bpp == bpp_dib and ncolours == len(palette)
-    for y, row in enumerate(mask):
-        for x, transparent in enumerate(row):
-            if transparent:
-                assert pixels[y][x] == (0, 0, 0), "a masked pixel must be black"
-                pixels[y][x] = None
-    return bpp, pixels
+    assert (reserved, kind) == (0, 1) and count >= 1
+    images, expected_offset = [], 6 + 16 * count
+    for i in range(count):
+        width, height, ncolours, _, _, bpp, length, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+        assert offset == expected_offset, (offset, expected_offset)
+        bpp_dib, palette, pixels, _, end = unpack_dib(data, offset, height_factor=2)
+        mask, end = unpack_rows(data, end, width, height, 1)
+        assert end == offset + length and bpp == bpp_dib and ncolours == len(palette)
+        for y, row in enumerate(mask):
+            for x, transparent in enumerate(row):
+                if transparent:
+                    assert pixels[y][x] == (0, 0, 0), "a masked pixel must be black"
+                    pixels[y][x] = None
+        images.append((bpp, pixels))
+        expected_offset = end
+    assert expected_offset == len(data)
+    return images
 
 
 def convert(xpm_text, *options):
@@ -112,7 +118,7 @@ class Converter(unittest.TestCase):
     def test_refuses_what_windows_cannot_show_as_drawn(self):
         cases = [  # xpm, options, what the message names
             (FIXTURE.replace("#FFFFFF", "#123456"), ["--bpp", "4", "--bmp"], "#123456"),
-            (FIXTURE, ["--ico"], "not 32x32"),
+            (FIXTURE, ["--ico"], "not 16, 32 or 48 pixels square"),
             (FIXTURE.replace("#FFFFFF", "None"), ["--bmp"], "None"),
             (FIXTURE.replace('"a.w.a"', '"a.x.a"'), ["--bmp"], "'x'"),
             (FIXTURE.replace('"a.w.a"', '"a.w."'), ["--bmp"], "row 0"),
@@ -124,8 +130,17 @@ class Converter(unittest.TestCase):
                 self.assertIn(message, err)
 
     def test_the_programs_art(self):
+        icon_sizes = ["--also", os.path.join(RESOURCES, "icon_16.xpm"), "--also", os.path.join(RESOURCES, "icon_48.xpm")]
+        with open(os.path.join(RESOURCES, "icon.xpm")) as f:
+            status, err, data = convert(f.read(), *icon_sizes, "--ico")
+        self.assertEqual(status, 0, err)
+        wanted = []
+        for name in ("icon.xpm", "icon_16.xpm", "icon_48.xpm"):
+            with open(os.path.join(RESOURCES, name)) as f:
+                wanted.append((4, read_xpm(f.read())[2]))
+        self.assertEqual(decode_ico(data), wanted, "the icon at 32, 16 and 48 pixels")
+
         cases = [  # file, options, depth
-            ("icon.xpm", ["--ico"], 4),
             ("glyph_play.xpm", ["--bmp"], 4),
             ("glyph_start.xpm", ["--bmp"], 4),
             ("glyph_stop.xpm", ["--bmp"], 4),
@@ -138,8 +153,7 @@ class Converter(unittest.TestCase):
                     text = f.read()
                 status, err, data = convert(text, *options)
                 self.assertEqual(status, 0, err)
-                decode = decode_ico if options == ["--ico"] else decode_bmp
-                self.assertEqual(decode(data), (depth, read_xpm(text)[2]))
+                self.assertEqual(decode_bmp(data), (depth, read_xpm(text)[2]))
 
 
 if __name__ == "__main__":

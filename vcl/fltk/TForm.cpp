@@ -2,6 +2,9 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/x.H>
 
+#include <string>
+#include <vector>
+
 #include "vcl/fltk/native.h"
 
 namespace fltk_backend {
@@ -59,10 +62,16 @@ TForm::TForm(const TFormSettings& settings) : settings_(settings), native_(std::
   window.labelfont(FormFont());
   window.labelsize(FormFontSize(settings.font));
   window.callback(CloseRequested);
-  if (auto pixmap = LoadTransparentPixmap(settings.icon)) {
-    native_->icon = std::make_unique<Fl_RGB_Image>(pixmap.get(), FL_BACKGROUND_COLOR);
-    window.icon(native_->icon.get());
+  // The program icon at the sizes that title bars and task bars take.
+  std::vector<const Fl_RGB_Image*> icons;
+  for (const char* size : {"", "_16", "_48"}) {
+    if (!settings.icon) break;
+    if (auto pixmap = LoadTransparentPixmap((std::string(settings.icon) + size).c_str())) {
+      native_->icons.push_back(std::make_unique<Fl_RGB_Image>(pixmap.get(), FL_BACKGROUND_COLOR));
+      icons.push_back(native_->icons.back().get());
+    }
   }
+  if (!icons.empty()) window.icons(icons.data(), static_cast<int>(icons.size()));
 }
 
 TForm::~TForm() {

@@ -55,7 +55,7 @@ public:
 
 struct TForm::Native {
   std::unique_ptr<fltk_backend::FormWindow> window;
-  std::unique_ptr<Fl_RGB_Image> icon;
+  std::vector<std::unique_ptr<Fl_RGB_Image>> icons;  // at 32, 16 and 48 pixels
 };
 
 struct TStaticText::Native {
