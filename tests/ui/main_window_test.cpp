@@ -103,8 +103,10 @@ TEST(MainWindow, GlyphsAreDrawnAtTheirScaleAndCentred) {
       SCOPED_TRACE(row.name);
       PixelArt art = ReadArt(percent >= 150 && percent < 200 ? row.art150 : row.art);
       ScreenRect r = RectOnScreen(*(Form1->*row.button));
-      EXPECT_EQ(GlyphPixelsAmiss(ScreenPixels(r), r.width, r.height, art, 2, zoom), 0)
-          << "in the " << r.width << "x" << r.height << " button at " << percent << " %";
+      int amiss = -1;
+      // A compositing window manager puts the window on the screen a little later.
+      Eventually([&] { return (amiss = GlyphPixelsAmiss(ScreenPixels(r), r.width, r.height, art, 2, zoom)) == 0; });
+      EXPECT_EQ(amiss, 0) << "in the " << r.width << "x" << r.height << " button at " << percent << " %";
     }
   });
 }

@@ -46,10 +46,10 @@ TEST(DpiChange, TheMainWindowTakesTheSuggestedRectangleAndScalesItsControls) {
       EXPECT_EQ(r.width, 2 * design.width);
       EXPECT_EQ(r.height, 2 * design.height);
     }
-    Sleep(100);  // the repaint
     ScreenRect bc1 = RectOnScreen(*Form1->bc1);
-    EXPECT_EQ(GlyphPixelsAmiss(ScreenPixels(bc1), bc1.width, bc1.height, ReadArt(glyph_play_xpm), 2, 2), 0)
-        << "the glyph doubled";
+    EXPECT_TRUE(Eventually([&] {
+      return GlyphPixelsAmiss(ScreenPixels(bc1), bc1.width, bc1.height, ReadArt(glyph_play_xpm), 2, 2) == 0;
+    })) << "the glyph doubled, once repainted";
     for (int n = 1; n <= kCoupletCount; ++n) {
       for (const char* text : {GetCouplet(n)->text1, GetCouplet(n)->text2}) {
         TextLayout layout = LayoutOf(*Form1->char1, text);
