@@ -83,9 +83,10 @@ TEST(Desktop, WindowsStandAtTheirDesignedCornersAndOfferOnlyMoveAndClose) {
 }
 
 TEST(Desktop, TheAnnouncementIsAModalDialogCentredOverItsOwnerWithItsWholeTitle) {
-  // The narrowest frame that shows "Lithops Identificato" whole, measured
-  // under each manager with its default theme.
-  const char* needed = std::getenv("QUIRANDEL_TITLE_FRAME_WIDTH");
+  // The manager's title font and the room beside the title in its title bar
+  // (for its buttons and edges), as its default theme has them.
+  const char* titleFont = std::getenv("QUIRANDEL_TITLE_FONT");
+  const char* titleRoom = std::getenv("QUIRANDEL_TITLE_ROOM");
   RunProgram([&] {
     ManagedWindow main = WindowOf(*Form1);
     ASSERT_TRUE(BecomesActive(main));
@@ -100,8 +101,10 @@ TEST(Desktop, TheAnnouncementIsAModalDialogCentredOverItsOwnerWithItsWholeTitle)
     EXPECT_TRUE(Has(view.state, "SKIP_TASKBAR"));
     ExpectMoveAndCloseOnly(view);
     EXPECT_TRUE(BecomesActive(*box));
-    if (needed) {
-      EXPECT_GE(view.frame.width, std::atoi(needed));
+    if (titleFont && titleRoom) {
+      int needed = TextWidthInFont(titleFont, "Lithops Identificato") + std::atoi(titleRoom);
+      EXPECT_GE(view.frame.width, needed) << "the whole title in " << titleFont;
+      std::cout << ManagerName() << ": the title needs a frame " << needed << " wide\n";
     }
 
     ManagedView owner = View(main);

@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
+#include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
 
 #include "vcl/fltk/message_box.h"
@@ -87,6 +88,17 @@ ManagedView View(ManagedWindow window) {
   std::vector<unsigned long> state = ReadLongs(display, window.xid, wmState, wmState, 1);
   view.minimized = !state.empty() && state.front() == IconicState;
   return view;
+}
+
+int TextWidthInFont(const std::string& pattern, const std::string& utf8) {
+  Display* display = UserDisplay();
+  XftFont* font = XftFontOpenName(display, DefaultScreen(display), pattern.c_str());
+  if (!font) return 0;
+  XGlyphInfo extents{};
+  XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()),
+                     &extents);
+  XftFontClose(display, font);
+  return extents.xOff;
 }
 
 std::string ManagerName() {

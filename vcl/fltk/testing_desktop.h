@@ -32,6 +32,10 @@ struct ManagedView {
 };
 ManagedView View(ManagedWindow window);
 
+// How wide text is in a font named as fontconfig names it ("sans:bold:size=8"),
+// as a manager that draws its titles with Xft draws it.
+int TextWidthInFont(const std::string& pattern, const std::string& utf8);
+
 // The running manager's name, and the window it calls active.
 std::string ManagerName();
 unsigned long ActiveWindow();
