@@ -146,8 +146,8 @@ Window ActiveWindow() {
 }  // namespace
 
 void Activate(Fl_Window& window) {
+  WaitUntilExposed(window);
   if (!window.shown()) return;
-  window.wait_for_expose();
   if (ManagerRuns()) {
     // Before any input, the manager activates a new window by its own rules.
     if (!fl_event_time) return;
