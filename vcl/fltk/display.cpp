@@ -3,6 +3,9 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <errno.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -40,6 +43,19 @@ constexpr const char* kAtoms[] = {
     "_NET_WM_STATE_MODAL", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_USER_TIME", "_NET_FRAME_EXTENTS",
 };
 
+// Without its display the program can do nothing more: one line, and the end.
+[[noreturn]] void Quit(const char* what) {
+  const char* name = XDisplayName(nullptr);
+  if (*name)
+    std::fprintf(stderr, "%s: %s the X display \"%s\"\n", program_invocation_short_name, what, name);
+  else
+    std::fprintf(stderr, "%s: %s an X display: DISPLAY is not set\n", program_invocation_short_name, what);
+  // Not exit(): the forms' destructors would talk to a display that is gone.
+  _exit(1);
+}
+
+int DisplayLost(Display*) { Quit("lost the connection to"); }
+
 }  // namespace
 
 void OpenDisplay() {
@@ -49,8 +65,9 @@ void OpenDisplay() {
   // it: a third of the start-up, for forms that take no typed text. Opened
   // here, the program keeps the C locale; texts are UTF-8 either way.
   Display* display = XOpenDisplay(nullptr);
-  if (!display) Fl::fatal("Can't open display: %s", XDisplayName(nullptr));
+  if (!display) Quit("cannot open");
   XSetErrorHandler(ReportXError);
+  XSetIOErrorHandler(DisplayLost);
   Atom atoms[std::size(kAtoms)];
   XInternAtoms(display, const_cast<char**>(kAtoms), static_cast<int>(std::size(kAtoms)), False, atoms);
   fl_open_display(display);
