@@ -1,5 +1,6 @@
 // Screen facts the FLTK backend shares: scale, font, images, activation.
 #include <FL/Fl.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,12 +98,40 @@ Fl_Font FormFont() {
   return face;
 }
 
-int FormFontSize(const TFont& font) {
-  // Rounded down: hinted at a larger size, a face grows a little more than in
+namespace {
+
+struct FittedSizes {
+  int design;  // at 96 DPI, which the lines break by
+  int screen;  // on this display
+};
+
+FittedSizes FitSizes(int designHeight) {
+  static std::map<int, FittedSizes> fitted;
+  if (auto known = fitted.find(designHeight); known != fitted.end()) return known->second;
+  // Where Liberation Sans is missing, fontconfig gives another sans in its
+  // place, DejaVu Sans as a rule: at 11 pixels its lines are 14 pixels tall,
+  // and four no longer fit a pane. The face is taken at the largest size
+  // whose lines are no taller than the design font's (13 pixels at 11).
+  const int designLine = (designHeight * 13 + 5) / 11;
+  int design = designHeight;
+  for (fl_font(FormFont(), design); design > 1 && fl_height() > designLine; fl_font(FormFont(), --design)) {
+  }
+  // Scaled, rounded down, and further down while the face is wider than in
+  // proportion: hinted at a larger size, a face grows a little more than in
   // proportion, and a line that fits the design width must fit the scaled one.
-  int designSize = font.height < 0 ? -font.height : font.height;
-  return designSize * Scale(96) / 96;
+  constexpr const char* kSample = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789,.";
+  const double widest = fl_width(kSample) * Scale(96) / 96;
+  int screen = design * Scale(96) / 96;
+  for (fl_font(FormFont(), screen); screen > design && fl_width(kSample) > widest; fl_font(FormFont(), --screen)) {
+  }
+  return fitted[designHeight] = {design, screen};
 }
+
+}  // namespace
+
+int DesignFontSize(const TFont& font) { return FitSizes(font.height < 0 ? -font.height : font.height).design; }
+
+int FormFontSize(const TFont& font) { return FitSizes(font.height < 0 ? -font.height : font.height).screen; }
 
 namespace {
 
