@@ -94,7 +94,8 @@ public:
     return mainControls_.at(target);
   }
 
-  // The spot under p: the box above the About window above the main window.
+  // The spot under p: the box in front of everything, the About window and
+  // the main window in the order the model keeps them.
   Spot At(ScreenPoint p, const ModelState& state, const std::optional<MessageBoxView>& box) const {
     if (box && Inside(box->frame, p)) {
       for (std::size_t i = 0; i < box->buttonRects.size(); ++i)
@@ -108,7 +109,7 @@ public:
     }
     if (!Inside(mainFrame_, p)) return Spot::Elsewhere;
     if (!Inside(mainClient_, p)) return Spot::Frame;
-    if (Inside(close_, p)) throw std::logic_error("a press on the quit button would end the soak");
+    if (Inside(close_, p)) return Spot::Quit;
     constexpr std::pair<Target, Spot> kSpots[] = {
         {Target::Bc1, Spot::Choice1}, {Target::Bc2, Spot::Choice2}, {Target::Start, Spot::Restart},
         {Target::Help, Spot::Help}};
@@ -394,15 +395,17 @@ private:
     return presses;
   }
 
-  // The next action that presses on no window frame: what a click on a title
-  // bar does (a move, the window menu, the close box) is the window
-  // system's, not the program's.
+  // The next action that presses neither on the quit button nor on a window
+  // frame: what a click on a title bar does (a move, the window menu, the
+  // close box) is the window system's, not the program's.
   Action Next(const Layout& layout, const std::optional<MessageBoxView>& box) {
     while (true) {
       Action action = chooser_.Next(model_.State());
       WalkModel trial = model_;
       std::vector<Spot> presses = Apply(trial, layout, action, box);
-      if (std::find(presses.begin(), presses.end(), Spot::Frame) == presses.end()) return action;
+      if (std::none_of(presses.begin(), presses.end(),
+                       [](Spot spot) { return spot == Spot::Frame || spot == Spot::Quit; }))
+        return action;
     }
   }
 

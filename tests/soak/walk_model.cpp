@@ -12,7 +12,8 @@ Window WindowOf(Spot spot) {
     case Spot::Choice2:
     case Spot::Restart:
     case Spot::Help:
-    case Spot::MainBlank: return Window::Main;
+    case Spot::MainBlank:
+    case Spot::Quit: return Window::Main;
     case Spot::AboutOk:
     case Spot::AboutBlank: return Window::About;
     case Spot::BoxOk:

@@ -18,6 +18,7 @@ enum class Window { None, Main, About, Box };
 // What lies under the pointer where the user presses.
 enum class Spot {
   Choice1, Choice2, Restart, Help, MainBlank,  // the main window
+  Quit,       // its quit button, which would end the session
   AboutOk, AboutBlank,                         // the About window
   BoxOk, BoxCancel, BoxBlank,                  // the announcement
   Frame,      // a form's title bar or border, where the window system draws one
