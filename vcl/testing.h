@@ -81,6 +81,9 @@ void PressMouse(ScreenPoint at, MouseButton button = MouseButton::Left);
 void ReleaseMouse(ScreenPoint at, MouseButton button = MouseButton::Left);
 void Click(ScreenPoint at, MouseButton button = MouseButton::Left);
 void Click(const TControl& control, MouseButton button = MouseButton::Left);
+// Two clicks in quick succession, well within the system's double-click
+// time, the second once the program has taken the first, as a hand's are.
+void DoubleClick(ScreenPoint at, MouseButton button = MouseButton::Left);
 void Hover(const TControl& control);
 
 enum class Key { Escape, Return };
@@ -95,9 +98,11 @@ struct MessageBoxView {
   std::string title;                 // UTF-8
   std::string text;                  // UTF-8
   std::vector<std::string> buttons;  // captions, left to right
+  std::vector<ScreenRect> buttonRects;  // where each of them is on the screen
   std::string defaultButton;
   bool errorIcon = false;
   bool anyIcon = false;
+  bool active = false;               // the active window, as the forms' WindowView::active
   ScreenRect frame;                  // the whole box on the screen
 };
 std::optional<MessageBoxView> OpenMessageBox();
@@ -139,6 +144,18 @@ TextLayout LayoutOf(const TStaticText& pane, std::string_view text);
 void RequestClose(const TForm& form);
 void MoveForm(const TForm& form, ScreenPoint clientTopLeft);
 
+// What the program holds of the window system and of memory, by kind: on
+// Windows its windows, GDI and USER objects (where the system counts them) and
+// private memory; on X11 its windows, pixmaps, graphics contexts, fonts and
+// the like in the server, and its resident memory. `noise` is how far a count
+// wanders with no leak (the allocator's pages for memory, nothing for handles).
+struct ResourceCount {
+  std::string kind;
+  long count = 0;
+  long noise = 0;
+};
+std::vector<ResourceCount> ProgramResources();
+
 // The screen area's pixels as 0xRRGGBB, row by row; and as a PNG.
 std::vector<std::uint32_t> ScreenPixels(const ScreenRect& area);
 void SaveScreenshot(const ScreenRect& area, const std::string& pngPath);
@@ -152,6 +169,7 @@ public:
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
   // The client area of its top-level window with this title, once shown.
+  // Only this process's windows count: another instance's are not its own.
   std::optional<ScreenRect> WaitForWindow(std::string_view title, milliseconds bound = kPatience);
   // As the close box of that window does.
   void RequestClose(std::string_view title);

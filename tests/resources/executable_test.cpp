@@ -62,7 +62,8 @@ T At(const std::vector<unsigned char>& file, std::size_t offset) {
 
 // The parts of a PE file's headers the tests look at, read from its bytes.
 struct PeFacts {
-  WORD machine = 0, magic = 0, subsystem = 0;
+  WORD machine = 0, magic = 0, subsystem = 0, dllCharacteristics = 0;
+  DWORD relocations = 0;          // the size of the base relocation table
   std::set<std::string> imports;  // DLL names, upper case
 };
 
@@ -76,15 +77,16 @@ PeFacts ReadPe(const std::vector<unsigned char>& file) {
   facts.machine = fileHeader.Machine;
   facts.magic = At<WORD>(file, optional);
   IMAGE_DATA_DIRECTORY imports{};
-  if (facts.magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
-    auto o = At<IMAGE_OPTIONAL_HEADER32>(file, optional);
+  auto read = [&](const auto& o) {
     facts.subsystem = o.Subsystem;
+    facts.dllCharacteristics = o.DllCharacteristics;
+    facts.relocations = o.DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC].Size;
     imports = o.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  } else {
-    auto o = At<IMAGE_OPTIONAL_HEADER64>(file, optional);
-    facts.subsystem = o.Subsystem;
-    imports = o.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  }
+  };
+  if (facts.magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC)
+    read(At<IMAGE_OPTIONAL_HEADER32>(file, optional));
+  else
+    read(At<IMAGE_OPTIONAL_HEADER64>(file, optional));
   const std::size_t sections = optional + fileHeader.SizeOfOptionalHeader;
   auto offsetOf = [&](DWORD rva) -> std::size_t {
     for (WORD i = 0; i < fileHeader.NumberOfSections; ++i) {
@@ -156,6 +158,16 @@ TEST_P(ExecutableTest, IsAWindowsGuiProgramImportingOnlySystemDlls) {
   EXPECT_EQ(pe.subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
   EXPECT_TRUE(pe.imports.count("USER32.DLL") && pe.imports.count("KERNEL32.DLL"));
   for (const std::string& dll : pe.imports) EXPECT_TRUE(IsSystemDll(dll)) << dll << " is not a system DLL";
+}
+
+TEST_P(ExecutableTest, LoadsAnywhereAndNeverRunsItsData) {
+  PeFacts pe = ReadPe(ReadFile(path_));
+  EXPECT_TRUE(pe.dllCharacteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE);
+  EXPECT_GT(pe.relocations, 0u) << "without its relocations the system cannot move it";
+  EXPECT_TRUE(pe.dllCharacteristics & IMAGE_DLLCHARACTERISTICS_NX_COMPAT);
+  bool wide = GetParam().optionalMagic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+  EXPECT_EQ((pe.dllCharacteristics & IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA) != 0, wide)
+      << "anywhere in a 64-bit address space";
 }
 
 TEST_P(ExecutableTest, HasTheVersionRecord) {

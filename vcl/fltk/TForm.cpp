@@ -6,15 +6,40 @@
 #include <vector>
 
 #include "vcl/fltk/native.h"
+#include "vcl/fltk/window_hints.h"
 
 namespace fltk_backend {
 
 FormWindow::FormWindow(TForm& owner, int frameLeft, int frameTop, int w, int h, WindowRole role)
     : TopLevelWindow(frameLeft, frameTop, w, h, role), form(owner) {}
 
+namespace {
+
+// The window to the front, and the forms it owns still above it.
+void RaiseWithOwned(FormWindow& window) {
+  XRaiseWindow(fl_display, fl_xid(&window));
+  for (const auto& form : Application->Forms()) {
+    FormWindow& owned = *form->native().window;
+    if (owned.shown() && owned.role.owner == &window) XRaiseWindow(fl_display, fl_xid(&owned));
+  }
+}
+
+}  // namespace
+
 int FormWindow::handle(int event) {
   switch (event) {
     case FL_PUSH:
+      if (!inputEnabled) return 1;  // swallowed: a modal box is open
+      if (!ManagerRuns()) {
+        // Any button's press does what a window manager's click to focus
+        // does where one runs. Taken here whatever the controls make of it:
+        // FLTK would raise the window alone, above the windows it owns.
+        RaiseWithOwned(*this);
+        if (!IsActive(*this)) Activate(*this);
+        Fl_Double_Window::handle(event);
+        return 1;
+      }
+      break;
     case FL_RELEASE:
     case FL_DRAG:
     case FL_MOUSEWHEEL:

@@ -84,7 +84,7 @@ TStaticText::TStaticText(TForm& owner, const char* name, const TStaticTextSettin
   const TFont& font = owner.Settings().font;
   auto* pane = new PaneWidget(Scale(b.left), Scale(b.top), fullWidth ? window.w() : Scale(b.width), Scale(b.height),
                               FormFont(), FormFontSize(font), fullWidth ? owner.Settings().clientWidth : b.width,
-                              font.height < 0 ? -font.height : font.height);
+                              DesignFontSize(font));
   window.add(pane);
   native_->widget = pane;
   SetCaption(settings.caption);

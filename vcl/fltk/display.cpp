@@ -1,10 +1,15 @@
 // Screen facts the FLTK backend shares: scale, font, images, activation.
 #include <FL/Fl.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <errno.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,19 @@ constexpr const char* kAtoms[] = {
     "_NET_WM_STATE_MODAL", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_USER_TIME", "_NET_FRAME_EXTENTS",
 };
 
+// Without its display the program can do nothing more: one line, and the end.
+[[noreturn]] void Quit(const char* what) {
+  const char* name = XDisplayName(nullptr);
+  if (*name)
+    std::fprintf(stderr, "%s: %s the X display \"%s\"\n", program_invocation_short_name, what, name);
+  else
+    std::fprintf(stderr, "%s: %s an X display: DISPLAY is not set\n", program_invocation_short_name, what);
+  // Not exit(): the forms' destructors would talk to a display that is gone.
+  _exit(1);
+}
+
+int DisplayLost(Display*) { Quit("lost the connection to"); }
+
 }  // namespace
 
 void OpenDisplay() {
@@ -49,8 +67,9 @@ void OpenDisplay() {
   // it: a third of the start-up, for forms that take no typed text. Opened
   // here, the program keeps the C locale; texts are UTF-8 either way.
   Display* display = XOpenDisplay(nullptr);
-  if (!display) Fl::fatal("Can't open display: %s", XDisplayName(nullptr));
+  if (!display) Quit("cannot open");
   XSetErrorHandler(ReportXError);
+  XSetIOErrorHandler(DisplayLost);
   Atom atoms[std::size(kAtoms)];
   XInternAtoms(display, const_cast<char**>(kAtoms), static_cast<int>(std::size(kAtoms)), False, atoms);
   fl_open_display(display);
@@ -79,12 +98,40 @@ Fl_Font FormFont() {
   return face;
 }
 
-int FormFontSize(const TFont& font) {
-  // Rounded down: hinted at a larger size, a face grows a little more than in
+namespace {
+
+struct FittedSizes {
+  int design;  // at 96 DPI, which the lines break by
+  int screen;  // on this display
+};
+
+FittedSizes FitSizes(int designHeight) {
+  static std::map<int, FittedSizes> fitted;
+  if (auto known = fitted.find(designHeight); known != fitted.end()) return known->second;
+  // Where Liberation Sans is missing, fontconfig gives another sans in its
+  // place, DejaVu Sans as a rule: at 11 pixels its lines are 14 pixels tall,
+  // and four no longer fit a pane. The face is taken at the largest size
+  // whose lines are no taller than the design font's (13 pixels at 11).
+  const int designLine = (designHeight * 13 + 5) / 11;
+  int design = designHeight;
+  for (fl_font(FormFont(), design); design > 1 && fl_height() > designLine; fl_font(FormFont(), --design)) {
+  }
+  // Scaled, rounded down, and further down while the face is wider than in
+  // proportion: hinted at a larger size, a face grows a little more than in
   // proportion, and a line that fits the design width must fit the scaled one.
-  int designSize = font.height < 0 ? -font.height : font.height;
-  return designSize * Scale(96) / 96;
+  constexpr const char* kSample = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789,.";
+  const double widest = fl_width(kSample) * Scale(96) / 96;
+  int screen = design * Scale(96) / 96;
+  for (fl_font(FormFont(), screen); screen > design && fl_width(kSample) > widest; fl_font(FormFont(), --screen)) {
+  }
+  return fitted[designHeight] = {design, screen};
 }
+
+}  // namespace
+
+int DesignFontSize(const TFont& font) { return FitSizes(font.height < 0 ? -font.height : font.height).design; }
+
+int FormFontSize(const TFont& font) { return FitSizes(font.height < 0 ? -font.height : font.height).screen; }
 
 namespace {
 
@@ -146,8 +193,8 @@ Window ActiveWindow() {
 }  // namespace
 
 void Activate(Fl_Window& window) {
+  WaitUntilExposed(window);
   if (!window.shown()) return;
-  window.wait_for_expose();
   if (ManagerRuns()) {
     // Before any input, the manager activates a new window by its own rules.
     if (!fl_event_time) return;

@@ -53,6 +53,25 @@ private:
   std::vector<TextLine> lines_;
 };
 
+// The window system's push button: only the left mouse button presses it,
+// and only a release over it answers. (Fl_Button takes any button, and goes
+// by the last drag it was told of; one quick move out of the box, which FLTK
+// reports as leaving the window rather than as a drag, left it pressed.)
+class BoxButton : public Fl_Button {
+public:
+  using Fl_Button::Fl_Button;
+  int handle(int event) override {
+    bool left = Fl::event_button() == FL_LEFT_MOUSE;
+    if (event == FL_PUSH && !left) return 0;
+    if (event == FL_RELEASE && !left) return 1;  // a left press may still hold it
+    if (event == FL_RELEASE && !Fl::event_inside(this)) {
+      value(0);
+      return 1;
+    }
+    return Fl_Button::handle(event);
+  }
+};
+
 void Answer(Fl_Widget*, void* result) {
   current->result = static_cast<int>(reinterpret_cast<intptr_t>(result));
   current->window->hide();
@@ -65,7 +84,7 @@ void ClosedByWindowSystem(Fl_Widget* window, void*) {
 }
 
 Fl_Button* AddButton(const char* label, int x, int y, int w, int h, int result) {
-  auto* button = new Fl_Button(x, y, w, h, label);
+  auto* button = new BoxButton(x, y, w, h, label);
   button->labelfont(FormFont());
   button->labelsize(FormFontSize({nullptr, -11}));
   button->clear_visible_focus();

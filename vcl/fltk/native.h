@@ -23,6 +23,9 @@ int Scale(int designPixels);
 
 // The sans face that stands in for the forms' font, and its pixel size.
 Fl_Font FormFont();
+// The face's pixel size for a form's font: at 96 DPI, which the panes' lines
+// break by, and on this display.
+int DesignFontSize(const TFont& font);
 int FormFontSize(const TFont& font);
 
 // The image, with the colour of its bottom-left pixel made transparent.

@@ -7,13 +7,16 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <future>
 #include <stdexcept>
@@ -64,9 +67,23 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// Whether the program runs in this process with no window manager between it
+// and the server: its input can then be followed to the end.
+std::atomic<bool> followInput{false};
+
+// Input sent is input handled: once the server has taken it, the program
+// reads what the server sent it, and a second call finds those events
+// dispatched (FLTK dispatches the queued events before it looks at the
+// awake pipe again), or a modal loop that they opened running. A window
+// manager, or a program in another process, acts in its own time: a pause.
 void Settle() {
   XSync(UserDisplay(), False);
-  std::this_thread::sleep_for(30ms);
+  if (followInput) {
+    OnUiThread([] { XSync(fl_display, False); });
+    OnUiThread([] {});
+  } else {
+    std::this_thread::sleep_for(30ms);
+  }
 }
 
 unsigned XButton(MouseButton button) { return button == MouseButton::Left ? 1 : 3; }
@@ -125,6 +142,7 @@ struct UserSession {
     TForm* main = Application->MainForm();
     if (!main || !main->Visible() || !Viewable(*main->native().window)) return;
     Fl::remove_check(StartWhenShown, data);
+    followInput = !fltk_backend::ManagerRuns();
     session->thread = std::thread([session] {
       try {
         (*session->user)();
@@ -148,6 +166,7 @@ int RunWithUser(const std::function<int()>& program, const std::function<void()>
   if (session.thread.joinable()) {
     while (!session.done) Fl::wait(0.05);
     session.thread.join();
+    followInput = false;
   } else {
     session.error = std::make_exception_ptr(std::runtime_error("the program ended before its window was shown"));
   }
@@ -233,6 +252,16 @@ void Click(ScreenPoint at, MouseButton button) {
 
 void Click(const TControl& control, MouseButton button) { Click(RectOnScreen(control).Centre(), button); }
 
+void DoubleClick(ScreenPoint at, MouseButton button) {
+  MoveMouse(at);
+  Display* display = UserDisplay();
+  for (int click = 0; click < 2; ++click) {
+    XTestFakeButtonEvent(display, XButton(button), True, CurrentTime);
+    XTestFakeButtonEvent(display, XButton(button), False, CurrentTime);
+    Settle();
+  }
+}
+
 void Hover(const TControl& control) { MoveMouse(RectOnScreen(control).Centre()); }
 
 void PressKey(Key key) {
@@ -255,6 +284,15 @@ std::optional<std::string> VisibleTooltip() {
   });
 }
 
+namespace {
+
+ScreenRect BoxButtonRect(fltk_backend::OpenBox& box, Fl_Widget* button) {
+  ScreenRect client = WindowRectOnUi(*box.window);
+  return {client.left + button->x(), client.top + button->y(), button->w(), button->h()};
+}
+
+}  // namespace
+
 std::optional<MessageBoxView> OpenMessageBox() {
   return ReadOnUi<std::optional<MessageBoxView>>([]() -> std::optional<MessageBoxView> {
     fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
@@ -262,10 +300,14 @@ std::optional<MessageBoxView> OpenMessageBox() {
     MessageBoxView view;
     view.title = box->window->label() ? box->window->label() : "";
     view.text = box->content.text;
-    for (Fl_Widget* button : box->buttons) view.buttons.emplace_back(button->label());
+    for (Fl_Widget* button : box->buttons) {
+      view.buttons.emplace_back(button->label());
+      view.buttonRects.push_back(BoxButtonRect(*box, button));
+    }
     view.defaultButton = view.buttons.front();
     view.errorIcon = box->content.errorIcon;
     view.anyIcon = box->content.errorIcon;
+    view.active = fltk_backend::IsActive(*box->window);
     view.frame = FrameRect(*box->window);
     return view;
   });
@@ -280,10 +322,8 @@ void Dismiss(Dismissal how) {
     fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
     if (!box) return std::nullopt;
     Target t;
-    ScreenRect client = WindowRectOnUi(*box->window);
-    auto rect = [&](Fl_Widget* w) { return ScreenRect{client.left + w->x(), client.top + w->y(), w->w(), w->h()}; };
-    t.ok = rect(box->buttons.front());
-    t.cancel = rect(box->buttons.back());
+    t.ok = BoxButtonRect(*box, box->buttons.front());
+    t.cancel = BoxButtonRect(*box, box->buttons.back());
     t.xid = fl_xid(box->window);
     return t;
   });
@@ -353,6 +393,50 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
   Settle();
 }
 
+namespace {
+
+// The resident pages of this process, the program's, in KiB.
+[[maybe_unused]] long ResidentKib() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+std::vector<ResourceCount> ProgramResources() {
+  // The program's connection is the client that made its main window.
+  Window own = ReadOnUi<Window>([] { return fl_xid(Application->MainForm()->native().window.get()); });
+  Display* display = UserDisplay();
+  std::vector<ResourceCount> counts;
+  int clientCount = 0;
+  XResClient* clients = nullptr;
+  XID base = 0;
+  if (own && XResQueryClients(display, &clientCount, &clients)) {
+    for (int i = 0; i < clientCount; ++i)
+      if ((own & ~clients[i].resource_mask) == clients[i].resource_base) base = clients[i].resource_base;
+    XFree(clients);
+  }
+  int typeCount = 0;
+  XResType* types = nullptr;
+  if (base && XResQueryClientResources(display, base, &typeCount, &types)) {
+    for (int i = 0; i < typeCount; ++i) {
+      char* name = XGetAtomName(display, types[i].resource_type);
+      counts.push_back({std::string("X ") + (name ? name : "?"), static_cast<long>(types[i].count), 0});
+      if (name) XFree(name);
+    }
+    XFree(types);
+  }
+  if (counts.empty()) throw std::runtime_error("the X server does not tell the program's resources");
+#ifndef __SANITIZE_ADDRESS__  // which keeps freed memory aside; its leak check stands in
+  counts.push_back({"resident KiB", ResidentKib(), 1024});
+#endif
+  return counts;
+}
+
 std::vector<std::uint32_t> ScreenPixels(const ScreenRect& area) {
   Display* display = UserDisplay();
   XSync(display, False);
@@ -382,6 +466,7 @@ struct ProgramProcess::Native {
 ProgramProcess::ProgramProcess(const std::string& path) : native_(std::make_unique<Native>()) {
   native_->pid = fork();
   if (native_->pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // not left running if the test dies
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -397,9 +482,15 @@ ProgramProcess::~ProgramProcess() {
 
 namespace {
 
+bool OfProcess(Display* display, Window window, pid_t pid) {
+  std::vector<unsigned long> owner =
+      fltk_backend::ReadLongs(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 1);
+  return owner.size() == 1 && static_cast<pid_t>(owner.front()) == pid;
+}
+
 // A top-level window is the root's child, or, under a window manager, inside
 // the manager's frame windows.
-std::optional<Window> FindViewableWindow(Display* display, std::string_view title, Window under = 0,
+std::optional<Window> FindViewableWindow(Display* display, std::string_view title, pid_t pid, Window under = 0,
                                          int depth = 0) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
@@ -409,10 +500,10 @@ std::optional<Window> FindViewableWindow(Display* display, std::string_view titl
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    if (WindowName(display, children[i]) == title)
+    if (WindowName(display, children[i]) == title && OfProcess(display, children[i], pid))
       found = children[i];
     else
-      found = FindViewableWindow(display, title, children[i], depth + 1);
+      found = FindViewableWindow(display, title, pid, children[i], depth + 1);
   }
   if (children) XFree(children);
   return found;
@@ -420,14 +511,34 @@ std::optional<Window> FindViewableWindow(Display* display, std::string_view titl
 
 }  // namespace
 
+namespace {
+
+// The other program's windows come and go while they are looked at: a window
+// gone between two requests is no error of the test's.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+struct LookingAtOthers {
+  LookingAtOthers() : before(XSetErrorHandler(IgnoreXError)) {}
+  ~LookingAtOthers() {
+    XSync(UserDisplay(), False);
+    XSetErrorHandler(before);
+  }
+  LookingAtOthers(const LookingAtOthers&) = delete;
+  LookingAtOthers& operator=(const LookingAtOthers&) = delete;
+  XErrorHandler before;
+};
+
+}  // namespace
+
 std::optional<ScreenRect> ProgramProcess::WaitForWindow(std::string_view title, milliseconds bound) {
   Display* display = UserDisplay();
+  LookingAtOthers looking;
   auto deadline = Clock::now() + bound;
   while (Clock::now() < deadline) {
-    if (auto window = FindViewableWindow(display, title)) {
+    if (auto window = FindViewableWindow(display, title, native_->pid)) {
       XWindowAttributes attributes{};
-      XGetWindowAttributes(display, *window, &attributes);
-      return RootRect(display, *window, attributes.width, attributes.height);
+      if (XGetWindowAttributes(display, *window, &attributes))
+        return RootRect(display, *window, attributes.width, attributes.height);
     }
     std::this_thread::sleep_for(20ms);
   }
@@ -436,7 +547,8 @@ std::optional<ScreenRect> ProgramProcess::WaitForWindow(std::string_view title, 
 
 void ProgramProcess::RequestClose(std::string_view title) {
   Display* display = UserDisplay();
-  if (auto window = FindViewableWindow(display, title)) SendDeleteWindow(display, *window);
+  LookingAtOthers looking;
+  if (auto window = FindViewableWindow(display, title, native_->pid)) SendDeleteWindow(display, *window);
 }
 
 std::optional<int> ProgramProcess::WaitForExit(milliseconds bound) {

@@ -71,4 +71,8 @@ void TopLevelWindow::hide() {
   Fl_Double_Window::hide();
 }
 
+void WaitUntilExposed(Fl_Window& window) {
+  while (window.shown() && Fl_X::i(&window)->wait_for_expose) Fl::wait();
+}
+
 }  // namespace fltk_backend

@@ -33,4 +33,9 @@ private:
   int frameLeft_, frameTop_;
 };
 
+// Waits until the window has first been drawn, or is hidden again: FLTK's own
+// wait_for_expose() waits for ever once input already on its way (a quick
+// click on the window's OK button) has hidden it.
+void WaitUntilExposed(Fl_Window& window);
+
 }  // namespace fltk_backend

@@ -60,7 +60,13 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         ChangeDpi(*form, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
       case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE) Application->native().lastActive = window;
+        if (LOWORD(wParam) != WA_INACTIVE) {
+          Application->native().lastActive = window;
+          // In front of the other forms, as activation puts a window on
+          // Windows; in Wine's desktop a form activated again as a box closed
+          // could stay behind the About window, which then took its clicks.
+          SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
         break;
       case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);

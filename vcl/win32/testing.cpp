@@ -5,8 +5,11 @@
 #include "vcl/win32/native.h"
 
 #include <commctrl.h>
+#include <psapi.h>
+#include <winternl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <exception>
 #include <stdexcept>
@@ -162,7 +165,7 @@ void Send(INPUT input) { SendInput(1, &input, sizeof input); }
 
 // Every mouse event carries its place: a press or release lands where it is
 // meant to even if the pointer was moved meanwhile.
-void SendMouse(DWORD flags, ScreenPoint at) {
+INPUT MouseInput(DWORD flags, ScreenPoint at) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   // Normalised to 0..65535 across the primary screen, rounded up so that the
@@ -171,8 +174,10 @@ void SendMouse(DWORD flags, ScreenPoint at) {
   input.mi.dx = (at.x * 65536 + width - 1) / width;
   input.mi.dy = (at.y * 65536 + height - 1) / height;
   input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  Send(input);
+  return input;
 }
+
+void SendMouse(DWORD flags, ScreenPoint at) { Send(MouseInput(flags, at)); }
 
 void SendKey(WORD key) {
   INPUT input{};
@@ -335,6 +340,17 @@ void Click(ScreenPoint at, MouseButton button) {
 
 void Click(const TControl& control, MouseButton button) { Click(RectOnScreen(control).Centre(), button); }
 
+void DoubleClick(ScreenPoint at, MouseButton button) {
+  MoveMouse(at);
+  bool left = button == MouseButton::Left;
+  DWORD down = left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN, up = left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP;
+  for (int click = 0; click < 2; ++click) {
+    INPUT press[] = {MouseInput(down, at), MouseInput(up, at)};
+    SendInput(static_cast<UINT>(std::size(press)), press, sizeof(INPUT));
+    SettleInput();
+  }
+}
+
 void Hover(const TControl& control) {
   // From just beside the middle to the middle: a pointer that arrives and rests.
   ScreenPoint centre = RectOnScreen(control).Centre();
@@ -369,10 +385,12 @@ std::optional<MessageBoxView> OpenMessageBox() {
     MessageBoxView view;
     view.title = Utf8(TextOf(box));
     view.frame = WindowOnScreen(box);
+    view.active = GetForegroundWindow() == box;
     if (HWND text = GetDlgItem(box, 0xFFFF)) view.text = Utf8(TextOf(text));
     LRESULT defaultId = SendMessageW(box, DM_GETDEFID, 0, 0);
     for (const BoxButton& button : ButtonsOf(box)) {
       view.buttons.push_back(Utf8(button.caption));
+      view.buttonRects.push_back(button.rect);
       if (HIWORD(defaultId) == DC_HASDEFID && button.id == LOWORD(defaultId))
         view.defaultButton = view.buttons.back();
     }
@@ -458,6 +476,71 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
   });
 }
 
+namespace {
+
+long CountWindows(HWND parent);
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM total) {
+  if (!OfThisProcess(window)) return TRUE;
+  *reinterpret_cast<long*>(total) += 1 + (GetParent(window) ? 0 : CountWindows(window));
+  return TRUE;
+}
+
+// The process's top-level windows, hidden ones too, and all their descendants.
+long CountWindows(HWND parent) {
+  long total = 0;
+  if (parent)
+    EnumChildWindows(parent, CountWindow, reinterpret_cast<LPARAM>(&total));
+  else
+    EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&total));
+  return total;
+}
+
+// Wine counts no GUI resources; its GDI keeps the process's objects in the
+// handle table that the process environment block shows, 24 bytes an entry:
+// byte 14 the object's type (0 when free), byte 12's top bit a stock object.
+long GdiObjectsInHandleTable() {
+#ifdef _WIN64
+  constexpr std::size_t kTableInEnvironment = 0xF8;
+#else
+  constexpr std::size_t kTableInEnvironment = 0x94;
+#endif
+  constexpr std::size_t kEntrySize = 24, kEntries = 0x4000;
+  PROCESS_BASIC_INFORMATION process{};
+  if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &process, sizeof process, nullptr) != 0)
+    return 0;
+  const unsigned char* table = nullptr;
+  std::memcpy(&table, reinterpret_cast<const unsigned char*>(process.PebBaseAddress) + kTableInEnvironment,
+              sizeof table);
+  if (!table) return 0;
+  long count = 0;
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    const unsigned char* entry = table + i * kEntrySize;
+    if (entry[14] != 0 && !(entry[12] & 0x80)) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::vector<ResourceCount> ProgramResources() {
+  return ReadOnUi<std::vector<ResourceCount>>([] {
+    std::vector<ResourceCount> counts;
+    counts.push_back({"windows", CountWindows(nullptr), 0});
+    if (long gdi = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)))
+      counts.push_back({"GDI objects", gdi, 0});
+    else  // Wine's cache of device contexts, each with its bitmap and region, grows to the most in use at once
+      counts.push_back({"GDI objects", GdiObjectsInHandleTable(), 6});
+    if (long user = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)))
+      counts.push_back({"USER objects", user, 0});
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
+      counts.push_back({"private KiB", static_cast<long>(memory.PagefileUsage / 1024), 1024});
+    return counts;
+  });
+}
+
 std::vector<std::uint32_t> ScreenPixels(const ScreenRect& area) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.width) * area.height);
   OnUiThread([&] {
@@ -516,19 +599,42 @@ ProgramProcess::~ProgramProcess() {
   CloseHandle(native_->process.hProcess);
 }
 
+namespace {
+
+// The process's visible top-level window with the title.
+HWND FindShownWindow(DWORD process, const std::wstring& title) {
+  struct Search {
+    DWORD process;
+    const std::wstring* title;
+    HWND found;
+  } search{process, &title, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != s.process || !IsWindowVisible(window) || TextOf(window) != *s.title) return TRUE;
+        s.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
 std::optional<ScreenRect> ProgramProcess::WaitForWindow(std::string_view title, milliseconds bound) {
   std::wstring wide = WideFromUtf8(title);
   auto deadline = std::chrono::steady_clock::now() + bound;
   do {
-    HWND window = FindWindowW(nullptr, wide.c_str());
-    if (window && IsWindowVisible(window)) return ClientOnScreen(window);
+    if (HWND window = FindShownWindow(native_->process.dwProcessId, wide)) return ClientOnScreen(window);
     Sleep(20);
   } while (std::chrono::steady_clock::now() < deadline);
   return std::nullopt;
 }
 
 void ProgramProcess::RequestClose(std::string_view title) {
-  if (HWND window = FindWindowW(nullptr, WideFromUtf8(title).c_str()))
+  if (HWND window = FindShownWindow(native_->process.dwProcessId, WideFromUtf8(title)))
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 

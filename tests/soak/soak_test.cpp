@@ -1,0 +1,445 @@
+// A long session at the program: a seeded random sequence of what a grower
+// does with the mouse and the keyboard, sent through the window system, the
+// program compared after every step with the walk model, and what it holds
+// of the system counted as it goes.
+//
+//   QUIRANDEL_SOAK_SEED=n     replays the sequence of seed n (each run prints its seed)
+//   QUIRANDEL_SOAK_ACTIONS=n  the number of steps (2000 unless told)
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "../ui/program_fixture.h"
+#include "walk_model.h"
+
+namespace quirandel_soak {
+namespace {
+
+using namespace vcl::testing;
+using quirandel_test::RunProgram;
+using quirandel_test::Utf8;
+
+// What the user does.
+enum class Kind {
+  Click, DoubleClick, RightClick, PressAway, Escape, Return,
+  DismissOk, DismissCancel, CloseBox, CloseAbout, MoveAbout, CloseMain,
+};
+
+// Where: the middle of one of the forms' controls.
+enum class Target { None, Bc1, Bc2, Start, Help, Char1, Char2, AboutOk, AboutText };
+
+struct Action {
+  Kind kind;
+  Target target = Target::None;
+  ScreenPoint to{};  // where the About window is moved
+};
+
+const char* Name(Target target) {
+  constexpr const char* kNames[] = {"", "bc1", "bc2", "start", "help", "char1", "char2", "About's OK", "About's text"};
+  return kNames[static_cast<int>(target)];
+}
+
+std::string Describe(const Action& action) {
+  constexpr const char* kVerbs[] = {"click", "double click", "right click", "press and release away from",
+                                    "Escape", "Return", "the box's OK", "the box's Cancel", "the box's close box",
+                                    "the About window's close box", "move the About window to",
+                                    "the main window's close box"};
+  std::ostringstream text;
+  text << kVerbs[static_cast<int>(action.kind)];
+  if (action.target != Target::None) text << " " << Name(action.target);
+  if (action.kind == Kind::MoveAbout) text << " " << action.to.x << "," << action.to.y;
+  return text.str();
+}
+
+bool Inside(const ScreenRect& r, ScreenPoint p) {
+  return p.x >= r.left && p.x < r.left + r.width && p.y >= r.top && p.y < r.top + r.height;
+}
+
+// Where the windows and their controls are. The main window never moves; the
+// About window keeps its frame and controls around its client corner, which
+// the model says; the box is where the window system opened it.
+class Layout {
+public:
+  Layout() {
+    mainFrame_ = FrameRectOnScreen(*Form1);
+    mainClient_ = ClientRectOnScreen(*Form1);
+    for (auto [target, control] : MainControls()) mainControls_[target] = RectOnScreen(*control);
+    close_ = RectOnScreen(*Form1->close);
+  }
+
+  // Once the About window has shown: its frame and controls around its client corner.
+  void LearnAbout() {
+    ScreenRect client = ClientRectOnScreen(*Form2), frame = FrameRectOnScreen(*Form2);
+    aboutFrame_ = {frame.left - client.left, frame.top - client.top, frame.width, frame.height};
+    aboutClient_ = {0, 0, client.width, client.height};
+    for (auto [target, control] : std::initializer_list<std::pair<Target, const TControl*>>{
+             {Target::AboutOk, Form2->SpeedButton1}, {Target::AboutText, Form2->StaticText1}}) {
+      ScreenRect r = RectOnScreen(*control);
+      aboutControls_[target] = {r.left - client.left, r.top - client.top, r.width, r.height};
+    }
+  }
+
+  ScreenRect AboutFrame(ScreenPoint at) const { return Moved(aboutFrame_, at); }
+
+  ScreenRect RectOf(Target target, const ModelState& state) const {
+    if (target == Target::AboutOk || target == Target::AboutText) return Moved(aboutControls_.at(target), state.aboutAt);
+    return mainControls_.at(target);
+  }
+
+  // The spot under p: the box in front of everything, the About window and
+  // the main window in the order the model keeps them.
+  Spot At(ScreenPoint p, const ModelState& state, const std::optional<MessageBoxView>& box) const {
+    if (box && Inside(box->frame, p)) {
+      for (std::size_t i = 0; i < box->buttonRects.size(); ++i)
+        if (Inside(box->buttonRects[i], p)) return i == 0 ? Spot::BoxOk : Spot::BoxCancel;
+      return Spot::BoxBlank;
+    }
+    bool onAbout = state.aboutShown && Inside(AboutFrame(state.aboutAt), p);
+    if (onAbout && (state.aboutInFront || !Inside(mainFrame_, p))) {
+      if (!Inside(Moved(aboutClient_, state.aboutAt), p)) return Spot::Frame;
+      return Inside(RectOf(Target::AboutOk, state), p) ? Spot::AboutOk : Spot::AboutBlank;
+    }
+    if (!Inside(mainFrame_, p)) return Spot::Elsewhere;
+    if (!Inside(mainClient_, p)) return Spot::Frame;
+    if (Inside(close_, p)) return Spot::Quit;
+    constexpr std::pair<Target, Spot> kSpots[] = {
+        {Target::Bc1, Spot::Choice1}, {Target::Bc2, Spot::Choice2}, {Target::Start, Spot::Restart},
+        {Target::Help, Spot::Help}};
+    for (auto [target, spot] : kSpots)
+      if (Inside(mainControls_.at(target), p)) return spot;
+    return Spot::MainBlank;
+  }
+
+private:
+  static std::vector<std::pair<Target, const TControl*>> MainControls() {
+    return {{Target::Bc1, Form1->bc1},     {Target::Bc2, Form1->bc2},    {Target::Start, Form1->start},
+            {Target::Help, Form1->help},   {Target::Char1, Form1->char1}, {Target::Char2, Form1->char2}};
+  }
+  static ScreenRect Moved(ScreenRect r, ScreenPoint by) { return {r.left + by.x, r.top + by.y, r.width, r.height}; }
+
+  ScreenRect mainFrame_, mainClient_, close_, aboutFrame_, aboutClient_;
+  std::map<Target, ScreenRect> mainControls_, aboutControls_;
+};
+
+// What the program shows, as the window system shows it.
+struct Seen {
+  std::string text1, text2;
+  std::optional<MessageBoxView> box;
+  WindowView main, about;
+};
+
+Seen Look() {
+  return {ShownText(*Form1->char1), ShownText(*Form1->char2), OpenMessageBox(), ViewOf(*Form1), ViewOf(*Form2)};
+}
+
+const char* Name(Window window) {
+  constexpr const char* kNames[] = {"none", "the main window", "the About window", "the announcement"};
+  return kNames[static_cast<int>(window)];
+}
+
+// Empty when the program shows what the model expects; otherwise each difference.
+std::string Differences(const ModelState& expected, const Seen& seen) {
+  std::ostringstream out;
+  const Couplet* couplet = GetCouplet(expected.couplet);
+  if (seen.text1 != Utf8(couplet->text1) || seen.text2 != Utf8(couplet->text2))
+    out << "  panes: \"" << seen.text1 << "\" / \"" << seen.text2 << "\", expected couplet " << expected.couplet
+        << "\n";
+  if (seen.box.has_value() != expected.box.has_value())
+    out << "  announcement " << (seen.box ? "open: " + seen.box->text : std::string("closed")) << ", expected "
+        << (expected.box ? "open: " + expected.box->text : std::string("closed")) << "\n";
+  else if (seen.box && (seen.box->text != expected.box->text || seen.box->title != expected.box->title))
+    out << "  announcement \"" << seen.box->text << "\" titled \"" << seen.box->title << "\", expected \""
+        << expected.box->text << "\" titled \"" << expected.box->title << "\"\n";
+  if (seen.about.visible != expected.aboutShown)
+    out << "  About window " << (seen.about.visible ? "shown" : "hidden") << "\n";
+  else if (seen.about.visible &&
+           (seen.about.client.left != expected.aboutAt.x || seen.about.client.top != expected.aboutAt.y))
+    out << "  About window at " << seen.about.client.left << "," << seen.about.client.top << ", expected "
+        << expected.aboutAt.x << "," << expected.aboutAt.y << "\n";
+  Window active = seen.box && seen.box->active ? Window::Box
+                  : seen.main.active          ? Window::Main
+                  : seen.about.active         ? Window::About
+                                              : Window::None;
+  if (active != expected.active) out << "  active: " << Name(active) << ", expected " << Name(expected.active) << "\n";
+  bool enabled = !expected.box;
+  if (seen.main.acceptsInput != enabled || (seen.about.visible && seen.about.acceptsInput != enabled))
+    out << "  the forms " << (enabled ? "take no input" : "take input while the announcement is open") << "\n";
+  return out.str();
+}
+
+unsigned long EnvNumber(const char* name, unsigned long otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::strtoul(value, nullptr, 10) : otherwise;
+}
+
+// The sequence: what may be done depends on what is on the screen.
+class Chooser {
+public:
+  explicit Chooser(unsigned long seed) : random_(static_cast<std::mt19937::result_type>(seed)) {}
+
+  Action Next(const ModelState& state) {
+    struct Choice {
+      int weight;
+      Action action;
+    };
+    std::vector<Choice> choices;
+    auto add = [&](int weight, Kind kind, Target target = Target::None) { choices.push_back({weight, {kind, target, {}}}); };
+    const Target mainTargets[] = {Target::Bc1, Target::Bc2, Target::Start, Target::Help, Target::Char1, Target::Char2};
+    for (Target target : mainTargets) {
+      bool choice = target == Target::Bc1 || target == Target::Bc2;
+      add(state.box ? 2 : choice ? 24 : 4, Kind::Click, target);
+      add(choice ? 3 : 1, Kind::DoubleClick, target);
+      add(1, Kind::RightClick, target);
+      add(1, Kind::PressAway, target);
+    }
+    if (state.aboutShown) {
+      add(8, Kind::Click, Target::AboutOk);
+      add(2, Kind::Click, Target::AboutText);
+      add(1, Kind::DoubleClick, Target::AboutText);
+      add(1, Kind::RightClick, Target::AboutOk);
+      add(1, Kind::PressAway, Target::AboutOk);
+      add(4, Kind::CloseAbout);
+      add(4, Kind::MoveAbout);
+    }
+    add(2, Kind::Escape);
+    add(2, Kind::Return);
+    if (state.box) {
+      for (Kind kind : {Kind::DismissOk, Kind::DismissCancel, Kind::CloseBox}) add(6, kind);
+      add(2, Kind::CloseMain);
+    }
+    int total = 0;
+    for (const Choice& c : choices) total += c.weight;
+    int pick = static_cast<int>(random_() % static_cast<unsigned>(total));
+    for (Choice& c : choices) {
+      if ((pick -= c.weight) >= 0) continue;
+      if (c.action.kind == Kind::MoveAbout) c.action.to = Somewhere();
+      return c.action;
+    }
+    throw std::logic_error("no action chosen");
+  }
+
+private:
+  // Anywhere the whole About window stays on the 1280 x 1024 screen; half the
+  // time over the main window.
+  ScreenPoint Somewhere() {
+    if (random_() % 2) return {200 + static_cast<int>(random_() % 300), 50 + static_cast<int>(random_() % 250)};
+    return {10 + static_cast<int>(random_() % 850), 40 + static_cast<int>(random_() % 560)};
+  }
+
+  std::mt19937 random_;
+};
+
+// Counts of what the program holds, sampled at rest (no box, no About window,
+// the pointer away): after the first 500 steps they must not grow.
+class ResourceWatch {
+public:
+  static constexpr int kSettledAfter = 500, kEvery = 100;
+
+  void MaybeSample(int step, const ModelState& state) {
+    if (step >= next_ && !state.box && !state.aboutShown) {
+      MoveMouse({5, 5});
+      Eventually([] { return !VisibleTooltip(); });
+      samples_.push_back({step, ProgramResources()});
+      next_ = step + kEvery;
+    }
+  }
+
+  void Check() const {
+    ASSERT_GE(samples_.size(), 2u);
+    std::map<std::string, long> first, settled, highest;
+    for (const auto& [step, counts] : samples_)
+      for (const ResourceCount& c : counts) {
+        first.emplace(c.kind, c.count);
+        auto& peak = step <= kSettledAfter ? settled[c.kind] : highest[c.kind];
+        peak = std::max(peak, c.count);
+      }
+    const auto& [firstStep, unused] = samples_.front();
+    const auto& [lastStep, last] = samples_.back();
+    std::cout << "resources, at step " << firstStep << " -> at step " << lastStep << " (highest up to step "
+              << kSettledAfter << ", highest after):\n";
+    for (const ResourceCount& c : last) {
+      std::cout << "  " << c.kind << ": " << first[c.kind] << " -> " << c.count << " (" << settled[c.kind] << ", "
+                << highest[c.kind] << ")\n";
+      if (lastStep > kSettledAfter) {
+        EXPECT_LE(highest[c.kind], settled[c.kind] + c.noise) << c.kind << " grew after step " << kSettledAfter;
+      }
+    }
+  }
+
+private:
+  int next_ = 0;
+  std::vector<std::pair<int, std::vector<ResourceCount>>> samples_;
+};
+
+// As vcl/README.md has it: on X11 the About window is transient for the main
+// window; on Windows every form belongs to the hidden application window.
+#ifdef _WIN32
+constexpr bool kAboutOwned = false;
+#else
+constexpr bool kAboutOwned = true;
+#endif
+
+class Soak {
+public:
+  Soak(unsigned long seed, int steps) : seed_(seed), steps_(steps), chooser_(seed) {}
+
+  void Run() {
+    auto started = std::chrono::steady_clock::now();
+    Layout layout;
+    // Help and the About window's OK first: where the window system puts the
+    // About window, and its controls within it.
+    const Action help{Kind::Click, Target::Help, {}};
+    Perform(layout, help);
+    ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible; }));
+    layout.LearnAbout();
+    ScreenRect about = ClientRectOnScreen(*Form2);
+    model_.MoveAbout({about.left, about.top});
+    Apply(model_, layout, help, std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(Compare());
+    step_ = 2;
+    Step(layout, Action{Kind::Click, Target::AboutOk, {}});
+    // A hint once, before anything is counted: the window system makes what
+    // it draws hints with when the first one shows, whenever that is.
+    Hover(*Form1->bc1);
+    ASSERT_TRUE(Eventually([] { return VisibleTooltip().has_value(); }));
+
+    for (step_ = 3; step_ <= steps_ && !::testing::Test::HasFatalFailure(); ++step_) {
+      Step(layout);
+      watch_.MaybeSample(step_, model_.State());
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "soak: seed " << seed_ << ", " << steps_ << " actions, no divergence, " << seconds << " s\n";
+    watch_.Check();
+  }
+
+private:
+  void Step(const Layout& layout, std::optional<Action> chosen = std::nullopt) {
+    std::optional<MessageBoxView> box = model_.State().box ? OpenMessageBox() : std::nullopt;
+    Action action = chosen ? *chosen : Next(layout, box);
+    Perform(layout, action);
+    bool noBoxBefore = !model_.State().box;
+    Apply(model_, layout, action, box);
+    if (action.kind == Kind::DoubleClick && noBoxBefore && model_.State().box) {
+      std::optional<MessageBoxView> now = OpenMessageBox();
+      ScreenPoint at = layout.RectOf(action.target, model_.State()).Centre();
+      ASSERT_FALSE(now && Inside(now->frame, at)) << Failure("the box opened under the double click");
+    }
+    Compare();
+  }
+
+  void Perform(const Layout& layout, const Action& action) {
+    history_.push_back(std::to_string(step_) + ": " + Describe(action));
+    if (history_.size() > 10) history_.pop_front();
+    ScreenPoint at = action.target == Target::None ? ScreenPoint{}
+                                                   : layout.RectOf(action.target, model_.State()).Centre();
+    switch (action.kind) {
+      case Kind::Click: Click(at); break;
+      case Kind::DoubleClick: DoubleClick(at); break;
+      case Kind::RightClick: Click(at, MouseButton::Right); break;
+      case Kind::PressAway: {
+        ScreenRect r = layout.RectOf(action.target, model_.State());
+        PressMouse(at);
+        ReleaseMouse({r.left - 6, at.y});
+        break;
+      }
+      case Kind::Escape: PressKey(Key::Escape); break;
+      case Kind::Return: PressKey(Key::Return); break;
+      case Kind::DismissOk: Dismiss(Dismissal::Ok); break;
+      case Kind::DismissCancel: Dismiss(Dismissal::Cancel); break;
+      case Kind::CloseBox: Dismiss(Dismissal::CloseButton); break;
+      case Kind::CloseAbout: RequestClose(*Form2); break;
+      case Kind::MoveAbout: MoveForm(*Form2, action.to); break;
+      case Kind::CloseMain: RequestClose(*Form1); break;
+    }
+  }
+
+  // What the model expects of it, applied to `model`; `box` is the
+  // announcement that was open before. Returns where its presses landed.
+  static std::vector<Spot> Apply(WalkModel& model, const Layout& layout, const Action& action,
+                                 const std::optional<MessageBoxView>& box) {
+    ScreenPoint at = action.target == Target::None ? ScreenPoint{}
+                                                   : layout.RectOf(action.target, model.State()).Centre();
+    std::vector<Spot> presses;
+    auto press = [&](const std::optional<MessageBoxView>& boxThen) {
+      presses.push_back(layout.At(at, model.State(), boxThen));
+      return presses.back();
+    };
+    switch (action.kind) {
+      case Kind::Click: model.Click(press(box)); break;
+      case Kind::DoubleClick:
+        // Each press counts. The second lands where the first left things:
+        // a box that the first opened leaves the choice buttons uncovered.
+        model.Click(press(box));
+        model.Click(press(model.State().box ? box : std::nullopt));
+        break;
+      case Kind::RightClick:
+      case Kind::PressAway: model.Press(press(box)); break;
+      case Kind::Escape:
+      case Kind::Return: model.Key(); break;
+      case Kind::DismissOk: model.Click(Spot::BoxOk); break;
+      case Kind::DismissCancel: model.Click(Spot::BoxCancel); break;
+      case Kind::CloseBox: model.CloseBox(); break;
+      case Kind::CloseAbout: model.CloseAbout(); break;
+      case Kind::MoveAbout: model.MoveAbout(action.to); break;
+      case Kind::CloseMain: break;  // only while the box is open, which ignores it
+    }
+    return presses;
+  }
+
+  // The next action that presses neither on the quit button nor on a window
+  // frame: what a click on a title bar does (a move, the window menu, the
+  // close box) is the window system's, not the program's.
+  Action Next(const Layout& layout, const std::optional<MessageBoxView>& box) {
+    while (true) {
+      Action action = chooser_.Next(model_.State());
+      WalkModel trial = model_;
+      std::vector<Spot> presses = Apply(trial, layout, action, box);
+      if (std::none_of(presses.begin(), presses.end(),
+                       [](Spot spot) { return spot == Spot::Frame || spot == Spot::Quit; }))
+        return action;
+    }
+  }
+
+  void Compare() {
+    std::string differences;
+    Eventually([&] { return (differences = Differences(model_.State(), Look())).empty(); },
+               std::chrono::milliseconds(5000));
+    ASSERT_TRUE(differences.empty()) << Failure("the program differs from the model:\n" + differences);
+  }
+
+  std::string Failure(const std::string& what) const {
+    std::ostringstream out;
+    out << "seed " << seed_ << ", step " << step_ << " of " << steps_ << ": " << what << "last actions:\n";
+    for (const std::string& line : history_) out << "  " << line << "\n";
+    out << "replay with QUIRANDEL_SOAK_SEED=" << seed_ << " QUIRANDEL_SOAK_ACTIONS=" << step_;
+    return out.str();
+  }
+
+  unsigned long seed_;
+  int steps_;
+  int step_ = 1;
+  Chooser chooser_;
+  WalkModel model_{kAboutOwned};
+  std::deque<std::string> history_;
+  ResourceWatch watch_;
+};
+
+TEST(Soak, TheProgramFollowsTheModelAndHoldsNoMoreThanItNeeds) {
+  unsigned long seed = EnvNumber("QUIRANDEL_SOAK_SEED", std::random_device{}());
+  int steps = static_cast<int>(EnvNumber("QUIRANDEL_SOAK_ACTIONS", 2000));
+  std::cout << "soak: seed " << seed << ", " << steps << " actions (QUIRANDEL_SOAK_SEED=" << seed << " replays it)"
+            << std::endl;
+  RunProgram([&] { Soak(seed, steps).Run(); });
+}
+
+}  // namespace
+}  // namespace quirandel_soak
