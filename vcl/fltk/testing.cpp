@@ -71,18 +71,23 @@ using Clock = std::chrono::steady_clock;
 // and the server: its input can then be followed to the end.
 std::atomic<bool> followInput{false};
 
-// Input sent is input handled: once the server has taken it, the program
-// reads what the server sent it, and a second call finds those events
-// dispatched (FLTK dispatches the queued events before it looks at the
-// awake pipe again), or a modal loop that they opened running. A window
-// manager, or a program in another process, acts in its own time: a pause.
+// Input sent is input handled: once the server has taken it, the program is
+// asked until it has nothing queued that the server sent it (each event has
+// been dispatched, or a modal loop that one opened is running) and the
+// server has done all that the program asked in answer (a box closed by a
+// click is off the screen before the next). A window manager, or a program
+// in another process, acts in its own time: a pause.
 void Settle() {
   XSync(UserDisplay(), False);
-  if (followInput) {
-    OnUiThread([] { XSync(fl_display, False); });
-    OnUiThread([] {});
-  } else {
+  if (!followInput) {
     std::this_thread::sleep_for(30ms);
+    return;
+  }
+  auto deadline = Clock::now() + kPatience;
+  while (ReadOnUi<bool>([] {
+    XSync(fl_display, False);
+    return XQLength(fl_display) > 0;
+  }) && Clock::now() < deadline) {
   }
 }
 
