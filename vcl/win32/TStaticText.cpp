@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "vcl/common/text_layout.h"
 #include "vcl/win32/accessible_control.h"
 #include "vcl/win32/native.h"
 
@@ -12,46 +11,11 @@ namespace {
 
 WNDPROC systemStaticProc = nullptr;
 
-int TextWidth(HDC dc, std::string_view windows1252) {
-  std::wstring wide = Wide(windows1252);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  return static_cast<int>(size.cx);
-}
-
 TStaticText* PaneOf(HWND pane) { return reinterpret_cast<TStaticText*>(GetWindowLongPtrW(pane, GWLP_USERDATA)); }
 
 int DpiOf(HWND pane) {
   TStaticText* text = PaneOf(pane);
   return text ? text->Owner().native().dpi : SystemDpi();
-}
-
-// Above 100 %, the pane draws in the scalable twin of the forms' bitmap face,
-// which is not quite in proportion across sizes, and whose tab stops (eight
-// of its average characters) would break the design's columns. So the pane
-// breaks its lines and sets its tab stops as that face does at the design
-// size, in the design width, and draws them in proportion at its own size.
-std::vector<TextLine> LayOutPane(HDC dc, HWND pane, std::string_view windows1252) {
-  TStaticText* text = PaneOf(pane);
-  if (!text) return {};
-  const TFont& font = text->Owner().Settings().font;
-  HFONT designFont = CreateScalableFormFont(font.height < 0 ? font.height : -font.height);
-  HDC design = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(design, designFont);
-  const bool fullWidth = text->native().settings.align == TAlign::alTop;
-  const int designWidth = fullWidth ? text->Owner().Settings().clientWidth : text->DesignBounds().width;
-  std::vector<TextLine> lines = LayOutLines(windows1252, designWidth - 2, 8 * 5,
-                                            [design](std::string_view piece) { return TextWidth(design, piece); });
-  SelectObject(design, old);
-  DeleteDC(design);
-  DeleteObject(designFont);
-  for (TextLine& line : lines) {
-    for (TextRun& run : line.runs) {
-      run.x = ScaleAt(text->Owner().native().dpi, run.x);
-      line.width = run.x + TextWidth(dc, run.text);
-    }
-  }
-  return lines;
 }
 
 void PaintPane(HWND window) {
@@ -69,11 +33,9 @@ void PaintPane(HWND window) {
   GetTextMetricsW(dc, &metrics);
   int top = 0;
   TStaticText* text = PaneOf(window);
-  for (const TextLine& line : LayOutPane(dc, window, text ? text->Caption() : std::string_view())) {
-    for (const TextRun& run : line.runs) {
-      std::wstring wide = Wide(run.text);
-      TextOutW(dc, run.x, top, wide.c_str(), static_cast<int>(wide.size()));
-    }
+  for (const PaneLine& line : ScaledPaneLines(window, text ? text->Caption() : std::string_view(), DpiOf(window))) {
+    for (const PaneRun& run : line.runs)
+      ExtTextOutW(dc, run.x, top, 0, nullptr, run.text.c_str(), static_cast<UINT>(run.text.size()), run.advances.data());
     top += metrics.tmHeight;
   }
   SelectObject(dc, old);
@@ -139,9 +101,9 @@ PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252) {
     layout.lines = metrics.tmHeight ? measured.bottom / metrics.tmHeight : 0;
     layout.widestLine = measured.right;
   } else {
-    std::vector<TextLine> lines = LayOutPane(dc, pane, windows1252);
+    std::vector<PaneLine> lines = ScaledPaneLines(pane, windows1252, DpiOf(pane));
     layout.lines = static_cast<int>(lines.size());
-    for (const TextLine& line : lines) layout.widestLine = std::max(layout.widestLine, line.width);
+    for (const PaneLine& line : lines) layout.widestLine = std::max(layout.widestLine, line.width);
   }
   SelectObject(dc, old);
   ReleaseDC(pane, dc);

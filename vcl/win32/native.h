@@ -12,7 +12,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "vcl/common/text_layout.h"
 #include "vcl/forms.h"
 
 namespace win32_backend {
@@ -112,6 +114,21 @@ struct PaneTextLayout {
   int lines = 0, lineHeight = 0, widestLine = 0;
 };
 PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252);
+// The lines of text a pane shows above 100 %, at the design size: where the
+// system's static control breaks them at 96 DPI, each as runs from its tab stops.
+std::vector<TextLine> DesignPaneLines(HWND pane, std::string_view windows1252);
+// The same lines at a DPI: each run from its scaled tab stop, each character
+// advancing as it does at 96 DPI, scaled.
+struct PaneRun {
+  int x = 0;
+  std::wstring text;
+  std::vector<INT> advances;
+};
+struct PaneLine {
+  std::vector<PaneRun> runs;
+  int width = 0;
+};
+std::vector<PaneLine> ScaledPaneLines(HWND pane, std::string_view windows1252, int dpi);
 
 // A control's window, a child of its form's window (which must exist); and
 // its place, font and art again at its form's DPI, once that has changed.
