@@ -238,45 +238,47 @@ private:
 };
 
 // Counts of what the program holds, sampled at rest (no box, no About window,
-// the pointer away): after the first 500 steps they must not grow.
+// the pointer away): after the first 500 steps they must not grow. Only
+// running figures are kept: the test shares the program's memory, and a
+// growing list of samples would be counted as the program's.
 class ResourceWatch {
 public:
   static constexpr int kSettledAfter = 500, kEvery = 100;
 
   void MaybeSample(int step, const ModelState& state) {
-    if (step >= next_ && !state.box && !state.aboutShown) {
-      MoveMouse({5, 5});
-      Eventually([] { return !VisibleTooltip(); });
-      samples_.push_back({step, ProgramResources()});
-      next_ = step + kEvery;
+    if (step < next_ || state.box || state.aboutShown) return;
+    MoveMouse({5, 5});
+    Eventually([] { return !VisibleTooltip(); });
+    for (ResourceCount& c : ProgramResources()) {
+      Figures& f = figures_.try_emplace(c.kind, Figures{c.count, 0, 0, 0, c.noise}).first->second;
+      long& peak = step <= kSettledAfter ? f.settled : f.highestAfter;
+      peak = std::max(peak, c.count);
+      f.last = c.count;
     }
+    if (firstStep_ < 0) firstStep_ = step;
+    lastStep_ = step;
+    next_ = step + kEvery;
   }
 
   void Check() const {
-    ASSERT_GE(samples_.size(), 2u);
-    std::map<std::string, long> first, settled, highest;
-    for (const auto& [step, counts] : samples_)
-      for (const ResourceCount& c : counts) {
-        first.emplace(c.kind, c.count);
-        auto& peak = step <= kSettledAfter ? settled[c.kind] : highest[c.kind];
-        peak = std::max(peak, c.count);
-      }
-    const auto& [firstStep, unused] = samples_.front();
-    const auto& [lastStep, last] = samples_.back();
-    std::cout << "resources, at step " << firstStep << " -> at step " << lastStep << " (highest up to step "
+    ASSERT_GT(lastStep_, firstStep_) << "sampled fewer than twice";
+    std::cout << "resources, at step " << firstStep_ << " -> at step " << lastStep_ << " (highest up to step "
               << kSettledAfter << ", highest after):\n";
-    for (const ResourceCount& c : last) {
-      std::cout << "  " << c.kind << ": " << first[c.kind] << " -> " << c.count << " (" << settled[c.kind] << ", "
-                << highest[c.kind] << ")\n";
-      if (lastStep > kSettledAfter) {
-        EXPECT_LE(highest[c.kind], settled[c.kind] + c.noise) << c.kind << " grew after step " << kSettledAfter;
+    for (const auto& [kind, f] : figures_) {
+      std::cout << "  " << kind << ": " << f.first << " -> " << f.last << " (" << f.settled << ", " << f.highestAfter
+                << ")\n";
+      if (lastStep_ > kSettledAfter) {
+        EXPECT_LE(f.highestAfter, f.settled + f.noise) << kind << " grew after step " << kSettledAfter;
       }
     }
   }
 
 private:
-  int next_ = 0;
-  std::vector<std::pair<int, std::vector<ResourceCount>>> samples_;
+  struct Figures {
+    long first, settled, highestAfter, last, noise;
+  };
+  int next_ = 0, firstStep_ = -1, lastStep_ = -1;
+  std::map<std::string, Figures> figures_;
 };
 
 // As vcl/README.md has it: on X11 the About window is transient for the main
