@@ -1,7 +1,8 @@
-// Above 100 % a pane draws its text itself, in a scalable face; its lines
-// must break, and its TABs stand, where the system's static control puts
-// them at 96 DPI. Both are drawn here at the design size in the forms'
-// bitmap face, the system's way and the pane's, and compared pixel by pixel.
+// At any DPI a pane's lines break, and its TABs stand, where the system's
+// static control puts them at 96 DPI: the pane's design lines are drawn here
+// at the design size in the forms' bitmap face, the system's way and the
+// pane's, and compared pixel by pixel; and at the DPI the test runs at, each
+// text shows in as many lines as the system's control gives it at 96 DPI.
 #include <windows.h>
 #undef MessageBox  // the form layer's own
 
@@ -71,16 +72,30 @@ private:
   const std::uint32_t* pixels_ = nullptr;
 };
 
+// The pane's width inside its sunken edge at 96 DPI.
+int DesignWidth(const TStaticText& pane) {
+  const bool wholeForm = &pane == Form2->StaticText1;
+  return (wholeForm ? pane.Owner().Settings().clientWidth : pane.DesignBounds().width) - 2;
+}
+
+int SystemLinesAtTheDesignSize(const TStaticText& pane, const char* windows1252) {
+  Page page(pane.Owner().Settings().font, 1, 1);
+  std::wstring wide = win32_backend::Wide(windows1252);
+  RECT measured{0, 0, DesignWidth(pane), 0};
+  DrawTextW(page.Dc(), wide.c_str(), static_cast<int>(wide.size()), &measured,
+            DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS);
+  return measured.bottom / page.LineHeight();
+}
+
 // Empty when the pane's lines draw as the system's static control draws the
 // text at 96 DPI; otherwise the pane's lines, the first that differs marked.
 std::string LinesUnlikeTheSystems(const TStaticText& pane, const char* windows1252) {
   HWND window = pane.native().window;
-  RECT client{};
-  GetClientRect(window, &client);
   const TFont& font = pane.Owner().Settings().font;
-  Page system(font, client.right, 64 * 13), own(font, client.right, 64 * 13);
+  const int width = DesignWidth(pane);
+  Page system(font, width, 64 * 13), own(font, width, 64 * 13);
   std::wstring wide = win32_backend::Wide(windows1252);
-  RECT area{0, 0, client.right, 64 * 13};
+  RECT area{0, 0, width, 64 * 13};
   DrawTextW(system.Dc(), wide.c_str(), static_cast<int>(wide.size()), &area, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS);
   std::vector<TextLine> lines = win32_backend::DesignPaneLines(window, windows1252);
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -108,6 +123,18 @@ TEST(PaneLines, BreakAsTheSystemsStaticTextAtTheDesignSize) {
       }
     }
     EXPECT_EQ(LinesUnlikeTheSystems(*Form2->StaticText1, Form2->StaticText1->Caption().data()), "");
+  });
+}
+
+TEST(PaneLines, AreAsManyAtThisDpiAsAtTheDesignSize) {
+  RunWithUser(RunQuirandel, [] {
+    for (int n = 1; n <= kCoupletCount; ++n) {
+      for (const char* text : {GetCouplet(n)->text1, GetCouplet(n)->text2}) {
+        EXPECT_EQ(LayoutOf(*Form1->char1, text).lines, SystemLinesAtTheDesignSize(*Form1->char1, text)) << text;
+      }
+    }
+    const char* about = Form2->StaticText1->Caption().data();
+    EXPECT_EQ(LayoutOf(*Form2->StaticText1, about).lines, SystemLinesAtTheDesignSize(*Form2->StaticText1, about));
   });
 }
 

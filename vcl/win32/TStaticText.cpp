@@ -18,6 +18,10 @@ int DpiOf(HWND pane) {
   return text ? text->Owner().native().dpi : SystemDpi();
 }
 
+// At any other DPI than 96 the system's static control would break the
+// lines for its own font size, not where they break at 96 DPI.
+bool DrawsOwnText(int dpi) { return dpi != 96; }
+
 void PaintPane(HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
@@ -33,7 +37,7 @@ void PaintPane(HWND window) {
   GetTextMetricsW(dc, &metrics);
   int top = 0;
   TStaticText* text = PaneOf(window);
-  for (const PaneLine& line : ScaledPaneLines(window, text ? text->Caption() : std::string_view(), DpiOf(window))) {
+  for (const PaneLine& line : ScaledPaneLines(window, dc, text ? text->Caption() : std::string_view(), DpiOf(window))) {
     for (const PaneRun& run : line.runs)
       ExtTextOutW(dc, run.x, top, 0, nullptr, run.text.c_str(), static_cast<UINT>(run.text.size()), run.advances.data());
     top += metrics.tmHeight;
@@ -62,7 +66,7 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     ReleaseDC(window, dc);
     return 0;
   }
-  if (message == WM_PAINT && edge > 1) {
+  if (message == WM_PAINT && DrawsOwnText(DpiOf(window))) {
     PaintPane(window);
     return 0;
   }
@@ -92,7 +96,7 @@ PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252) {
   GetTextMetricsW(dc, &metrics);
   PaneTextLayout layout;
   layout.lineHeight = metrics.tmHeight;
-  if (LineWidth(DpiOf(pane)) == 1) {
+  if (!DrawsOwnText(DpiOf(pane))) {
     std::wstring wide = Wide(windows1252);
     RECT measured{0, 0, client.right, 0};
     // As the static control draws SS_LEFT text.
@@ -101,7 +105,7 @@ PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252) {
     layout.lines = metrics.tmHeight ? measured.bottom / metrics.tmHeight : 0;
     layout.widestLine = measured.right;
   } else {
-    std::vector<PaneLine> lines = ScaledPaneLines(pane, windows1252, DpiOf(pane));
+    std::vector<PaneLine> lines = ScaledPaneLines(pane, dc, windows1252, DpiOf(pane));
     layout.lines = static_cast<int>(lines.size());
     for (const PaneLine& line : lines) layout.widestLine = std::max(layout.widestLine, line.width);
   }
@@ -125,15 +129,16 @@ RECT PaneRect(TStaticText& text) {
   return {0, 0, client.right, ScaleAt(dpi, b.height)};
 }
 
-// Above 100 % the pane has its own font and edge; at 100 %, the form's font
-// and the system's sunken edge (SS_SUNKEN, which the system shows as a
-// static edge).
+// From 150 % the pane has its own font and edge; below, the form's font and
+// the system's sunken edge (SS_SUNKEN, which the system shows as a static
+// edge).
 void SetFontAndEdge(TStaticText& text) {
   TStaticText::Native& native = text.native();
   TForm::Native& form = text.Owner().native();
   HFONT old = native.font;
-  native.font = LineWidth(form.dpi) > 1 ? CreateScalableFormFont(ScaledFontHeight(text.Owner().Settings().font, form.dpi))
-                                        : nullptr;
+  native.font = LineWidth(form.dpi) > 1
+                    ? CreateScalableFormFont(ScaledFontHeight(text.Owner().Settings().font, form.dpi))
+                    : nullptr;
   SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(native.font ? native.font : form.font), FALSE);
   if (old) DeleteObject(old);
   const bool systemEdge = LineWidth(form.dpi) == 1;

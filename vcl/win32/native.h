@@ -117,8 +117,8 @@ PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252);
 // The lines of text a pane shows above 100 %, at the design size: where the
 // system's static control breaks them at 96 DPI, each as runs from its tab stops.
 std::vector<TextLine> DesignPaneLines(HWND pane, std::string_view windows1252);
-// The same lines at a DPI: each run from its scaled tab stop, each character
-// advancing as it does at 96 DPI, scaled.
+// The same lines at a DPI, in the face selected in dc: each run from its
+// scaled tab stop, each word where it stands at 96 DPI, scaled.
 struct PaneRun {
   int x = 0;
   std::wstring text;
@@ -128,7 +128,7 @@ struct PaneLine {
   std::vector<PaneRun> runs;
   int width = 0;
 };
-std::vector<PaneLine> ScaledPaneLines(HWND pane, std::string_view windows1252, int dpi);
+std::vector<PaneLine> ScaledPaneLines(HWND pane, HDC dc, std::string_view windows1252, int dpi);
 
 // A control's window, a child of its form's window (which must exist); and
 // its place, font and art again at its form's DPI, once that has changed.

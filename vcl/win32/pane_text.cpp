@@ -105,31 +105,45 @@ std::vector<TextLine> DesignPaneLines(HWND pane, std::string_view windows1252) {
   return DesignLines(DesignCanvas(text->Owner().Settings().font), *text, windows1252);
 }
 
-// Every character where it stands at 96 DPI, in proportion: the scalable
-// face is a little wider than that at some sizes, and the line must still
-// fit the pane as it does at 96 DPI.
-std::vector<PaneLine> ScaledPaneLines(HWND pane, std::string_view windows1252, int dpi) {
+// Each word where it stands at 96 DPI, scaled, in the pane's own face; a
+// word that face makes wider than in proportion is drawn narrower, so that
+// every line still fits the pane as it does at 96 DPI.
+std::vector<PaneLine> ScaledPaneLines(HWND pane, HDC dc, std::string_view windows1252, int dpi) {
   const TStaticText* text = PaneOf(pane);
   if (!text) return {};
   DesignCanvas canvas(text->Owner().Settings().font);
+  // Where each character of a run begins, and where the run ends.
+  auto starts = [](HDC on, const std::wstring& run) {
+    std::vector<INT> at(run.size() + 1, 0);
+    SIZE size{};
+    GetTextExtentExPointW(on, run.c_str(), static_cast<int>(run.size()), 0, nullptr, at.data() + 1, &size);
+    return at;
+  };
   std::vector<PaneLine> lines;
   for (const TextLine& designLine : DesignLines(canvas, *text, windows1252)) {
     PaneLine& line = lines.emplace_back();
     for (const TextRun& designRun : designLine.runs) {
       PaneRun& run = line.runs.emplace_back();
       run.text = Wide(designRun.text);
-      std::vector<INT> ends(run.text.size());
-      SIZE size{};
-      GetTextExtentExPointW(canvas.Dc(), run.text.c_str(), static_cast<int>(run.text.size()), 0, nullptr,
-                            ends.data(), &size);
-      run.x = ScaleAt(dpi, designRun.x);
-      int previous = run.x;
-      for (INT end : ends) {
-        const int scaledEnd = ScaleAt(dpi, designRun.x + end);
-        run.advances.push_back(scaledEnd - previous);
-        previous = scaledEnd;
+      const std::vector<INT> design = starts(canvas.Dc(), run.text), own = starts(dc, run.text);
+      const auto scaled = [&](std::size_t i) { return ScaleAt(dpi, designRun.x + design[i]); };
+      std::vector<int> left(run.text.size() + 1);
+      for (std::size_t i = 0; i < run.text.size();) {
+        if (run.text[i] == L' ') {
+          left[i] = scaled(i);
+          ++i;
+          continue;
+        }
+        std::size_t end = std::min(run.text.find(L' ', i), run.text.size());
+        const int room = scaled(end) - scaled(i), natural = own[end] - own[i];
+        for (std::size_t k = i; k < end; ++k)
+          left[k] = scaled(i) + (natural > room ? MulDiv(own[k] - own[i], room, natural) : own[k] - own[i]);
+        i = end;
       }
-      line.width = previous;
+      left.back() = scaled(run.text.size());
+      run.x = left.front();
+      for (std::size_t k = 0; k < run.text.size(); ++k) run.advances.push_back(left[k + 1] - left[k]);
+      line.width = left.back();
     }
   }
   return lines;
