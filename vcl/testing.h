@@ -146,13 +146,16 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft);
 
 // What the program holds of the window system and of memory, by kind: on
 // Windows its windows, GDI and USER objects (where the system counts them) and
-// private memory; on X11 its windows, pixmaps, graphics contexts, fonts and
-// the like in the server, and its resident memory. `noise` is how far a count
-// wanders with no leak (the allocator's pages for memory, nothing for handles).
+// what is in use in its heaps; on X11 its windows, pixmaps, graphics contexts,
+// fonts and the like in the server, and its resident memory. `noise` is how
+// far a count wanders with no leak (the allocator's pages for memory, nothing
+// for handles). A count that is not `held` is shown for information only: it
+// includes what the system keeps in the process on its own account.
 struct ResourceCount {
   std::string kind;
   long count = 0;
   long noise = 0;
+  bool held = true;
 };
 std::vector<ResourceCount> ProgramResources();
 

@@ -250,7 +250,7 @@ public:
     MoveMouse({5, 5});
     Eventually([] { return !VisibleTooltip(); });
     for (ResourceCount& c : ProgramResources()) {
-      Figures& f = figures_.try_emplace(c.kind, Figures{c.count, 0, 0, 0, c.noise}).first->second;
+      Figures& f = figures_.try_emplace(c.kind, Figures{c.count, 0, 0, 0, c.noise, c.held}).first->second;
       long& peak = step <= kSettledAfter ? f.settled : f.highestAfter;
       peak = std::max(peak, c.count);
       f.last = c.count;
@@ -266,8 +266,8 @@ public:
               << kSettledAfter << ", highest after):\n";
     for (const auto& [kind, f] : figures_) {
       std::cout << "  " << kind << ": " << f.first << " -> " << f.last << " (" << f.settled << ", " << f.highestAfter
-                << ")\n";
-      if (lastStep_ > kSettledAfter) {
+                << ")" << (f.held ? "" : ", not checked") << "\n";
+      if (lastStep_ > kSettledAfter && f.held) {
         EXPECT_LE(f.highestAfter, f.settled + f.noise) << kind << " grew after step " << kSettledAfter;
       }
     }
@@ -276,6 +276,7 @@ public:
 private:
   struct Figures {
     long first, settled, highestAfter, last, noise;
+    bool held;
   };
   int next_ = 0, firstStep_ = -1, lastStep_ = -1;
   std::map<std::string, Figures> figures_;

@@ -521,6 +521,22 @@ long GdiObjectsInHandleTable() {
   return count;
 }
 
+// What the program's allocations hold: the busy blocks of every heap of the
+// process (the C++ runtime's and the system's).
+long HeapBytesInUse() {
+  std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr));
+  heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+  long bytes = 0;
+  for (HANDLE heap : heaps) {
+    if (!HeapLock(heap)) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry))
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += static_cast<long>(entry.cbData);
+    HeapUnlock(heap);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::vector<ResourceCount> ProgramResources() {
@@ -533,10 +549,13 @@ std::vector<ResourceCount> ProgramResources() {
       counts.push_back({"GDI objects", GdiObjectsInHandleTable(), 6});
     if (long user = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)))
       counts.push_back({"USER objects", user, 0});
+    counts.push_back({"heap KiB in use", HeapBytesInUse() / 1024, 64});
+    // Under Wine this also counts what Wine itself holds for the process,
+    // outside its heaps, which grows over a long session on its own.
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
-      counts.push_back({"private KiB", static_cast<long>(memory.PagefileUsage / 1024), 1024});
+      counts.push_back({"private KiB", static_cast<long>(memory.PagefileUsage / 1024), 0, false});
     return counts;
   });
 }
