@@ -12,8 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "ui/app.h"
 #include "key/key_table.h"
+#include "ui/app.h"
 #include "ui/main_window.h"
 #include "ui/uAbout.h"
 #include "vcl/testing.h"
