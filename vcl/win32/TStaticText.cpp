@@ -50,7 +50,7 @@ void PaintPane(HWND window) {
 // client area: it says it is static text, named by its text.
 LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   const int edge = LineWidth(DpiOf(window));
-  // The system's sunken edge is one pixel whatever the scale: above 100 %
+  // The system's sunken edge is one pixel whatever the scale: from 150 %
   // the pane draws its own, in proportion, outside its client area.
   if (message == WM_NCCALCSIZE && edge > 1) {
     RECT* client = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);

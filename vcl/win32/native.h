@@ -107,14 +107,14 @@ std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs, int dpi);
 // later (the About box) costs the start-up no window of the window system.
 HWND FormWindow(TForm& form);
 // How a pane lays out text in its client area with its own font: as the
-// system's static control does at 100 %; above, as the pane draws it itself,
+// system's static control does at 96 DPI; at any other, as the pane draws it itself,
 // with TABs at the design's columns (eight average characters of the forms'
 // font, 40 pixels at 96 DPI) whatever face stands in.
 struct PaneTextLayout {
   int lines = 0, lineHeight = 0, widestLine = 0;
 };
 PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252);
-// The lines of text a pane shows above 100 %, at the design size: where the
+// The lines of text a pane shows at any DPI but 96, at the design size: where the
 // system's static control breaks them at 96 DPI, each as runs from its tab stops.
 std::vector<TextLine> DesignPaneLines(HWND pane, std::string_view windows1252);
 // The same lines at a DPI, in the face selected in dc: each run from its
@@ -157,7 +157,7 @@ struct TForm::Native {
 
 struct TStaticText::Native {
   HWND window = nullptr;  // made with its form's window
-  HFONT font = nullptr;   // its own above 100 % (see MeasurePaneText)
+  HFONT font = nullptr;   // its own from 150 %: the scalable face
   TStaticTextSettings settings;
 };
 

@@ -1,4 +1,5 @@
-// How a pane lays out its text above 100 %, where it draws the text itself.
+// How a pane lays out its text at any DPI but 96, where it draws the text itself.
+#include <algorithm>
 #include <climits>
 
 #include "vcl/win32/native.h"

@@ -9,8 +9,8 @@
 #include <winternl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <thread>
