@@ -59,6 +59,7 @@ public:
   TNotifyEvent OnClick;
 
   const char* Hint() const { return hint_; }
+  const char* Caption() const { return caption_; }
 
   // What a click does: OnClick, with any exception it throws shown by the application.
   void Click();
@@ -67,5 +68,6 @@ public:
 
 private:
   const char* hint_;
+  const char* caption_;
   std::unique_ptr<Native> native_;
 };

@@ -101,7 +101,7 @@ private:
 }  // namespace
 
 TSpeedButton::TSpeedButton(TForm& owner, const char* name, const TSpeedButtonSettings& settings)
-    : TControl(owner, name, settings.bounds), hint_(settings.hint), native_(std::make_unique<Native>()) {
+    : TControl(owner, name, settings.bounds), hint_(settings.hint), caption_(settings.caption ? settings.caption : ""), native_(std::make_unique<Native>()) {
   native_->glyph = settings.glyph ? LoadScaledPixmap(settings.glyph) : nullptr;
   TBounds b = settings.bounds;
   auto* widget = new SpeedButtonWidget(*this, Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height),

@@ -132,12 +132,7 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (LRESULT answer = AnswerGetObject(window, wParam, lParam)) return answer;
         break;
       case kAccessibleFactsMessage: {
-        // A push button named by its hint, as the mouse user reads it, or by its caption.
-        auto& facts = *reinterpret_cast<AccessibleFacts*>(lParam);
-        facts.role = ROLE_SYSTEM_PUSHBUTTON;
-        const char* hint = native.settings.hint;
-        facts.name = hint && *hint ? Wide(hint) : native.caption;
-        facts.defaultAction = L"Premi";
+        *reinterpret_cast<AccessibleFacts*>(lParam) = FactsOf(Describe(*button));
         return TRUE;
       }
       case kDoDefaultActionMessage:
@@ -188,7 +183,7 @@ void Rescale(TSpeedButton& button) {
 }  // namespace win32_backend
 
 TSpeedButton::TSpeedButton(TForm& owner, const char* name, const TSpeedButtonSettings& settings)
-    : TControl(owner, name, settings.bounds), hint_(settings.hint), native_(std::make_unique<Native>()) {
+    : TControl(owner, name, settings.bounds), hint_(settings.hint), caption_(settings.caption ? settings.caption : ""), native_(std::make_unique<Native>()) {
   native_->settings = settings;
   if (owner.native().window) CreateControlWindow(*this);
 }

@@ -73,11 +73,9 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   if (message == WM_GETOBJECT) {
     if (LRESULT answer = AnswerGetObject(window, wParam, lParam)) return answer;
   } else if (message == kAccessibleFactsMessage) {
-    auto& facts = *reinterpret_cast<AccessibleFacts*>(lParam);
-    facts.role = ROLE_SYSTEM_STATICTEXT;
-    facts.name.resize(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
-    facts.name.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, facts.name.data(), static_cast<int>(facts.name.size()))));
+    TStaticText* text = PaneOf(window);
+    if (!text) return FALSE;
+    *reinterpret_cast<AccessibleFacts*>(lParam) = FactsOf(Describe(*text));
     return TRUE;
   }
   return CallWindowProcW(systemStaticProc, window, message, wParam, lParam);

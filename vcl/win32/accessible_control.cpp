@@ -181,6 +181,19 @@ private:
 
 }  // namespace
 
+AccessibleFacts FactsOf(const TAccessibleDescription& description) {
+  AccessibleFacts facts;
+  switch (description.role) {
+    case TAccessibleRole::Frame: facts.role = ROLE_SYSTEM_CLIENT; break;
+    case TAccessibleRole::Alert: facts.role = ROLE_SYSTEM_ALERT; break;
+    case TAccessibleRole::PushButton: facts.role = ROLE_SYSTEM_PUSHBUTTON; break;
+    case TAccessibleRole::Label: facts.role = ROLE_SYSTEM_STATICTEXT; break;
+  }
+  facts.name = Wide(description.name);
+  if (description.pressable) facts.defaultAction = Wide(kPressActionLabel);
+  return facts;
+}
+
 LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam) {
   if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return 0;
   const AccessibilityLibraries& libraries = AccessibilityLibraries::Get();

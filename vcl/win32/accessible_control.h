@@ -3,6 +3,7 @@
 // What a screen reader learns about the controls the system does not know:
 // Microsoft Active Accessibility's IAccessible, answered for one window.
 
+#include "vcl/accessibility.h"
 #include "vcl/win32/native.h"
 
 namespace win32_backend {
@@ -13,6 +14,9 @@ struct AccessibleFacts {
   std::wstring name;           // what the reader says
   std::wstring defaultAction;  // empty: none
 };
+
+// The facts of the layer's description, in Active Accessibility's terms.
+AccessibleFacts FactsOf(const TAccessibleDescription& description);
 
 // The control's window answers these two messages of ours: the facts, into
 // the AccessibleFacts that lParam points to (returning TRUE), and the default
