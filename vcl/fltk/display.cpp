@@ -58,6 +58,36 @@ constexpr const char* kAtoms[] = {
 
 int DisplayLost(Display*) { Quit("lost the connection to"); }
 
+// FLTK reads its options (tooltips, focus box, ...) from its system and user
+// preference files the first time one is asked for or set, and as it lets
+// them go writes both files back, creating them and their folders where they
+// are missing (in the home folder, and in /etc as root): the program keeps no
+// settings and must write nothing. FLTK offers no way to give the options
+// without reading the files, so they are set here, as read, before anything
+// asks: an explicit instantiation may name private members (and only that
+// reaches them), and its friends hand the addresses over.
+unsigned char* FltkOptions();
+unsigned char* FltkOptionsRead();
+
+template <unsigned char* Options, unsigned char* Read>
+struct FltkOptionsAccess {
+  friend unsigned char* FltkOptions() { return Options; }
+  friend unsigned char* FltkOptionsRead() { return Read; }
+};
+template struct FltkOptionsAccess<Fl::options_, &Fl::options_read_>;
+
+// Dynamic initialisation comes after FLTK's zeroed statics and before main.
+const bool kOptionsGiven = [] {
+  unsigned char* options = FltkOptions();
+  options[Fl::OPTION_ARROW_FOCUS] = 0;
+  options[Fl::OPTION_VISIBLE_FOCUS] = 0;  // no focus box: the forms take no keyboard focus
+  options[Fl::OPTION_DND_TEXT] = 1;
+  options[Fl::OPTION_SHOW_TOOLTIPS] = 1;  // the buttons' hints
+  options[Fl::OPTION_FNFC_USES_GTK] = 0;
+  *FltkOptionsRead() = 1;
+  return true;
+}();
+
 }  // namespace
 
 void OpenDisplay() {
