@@ -2,7 +2,9 @@
 // to a species, the announcement dismissed, the About window opened and
 // closed, the quit button. Run under a watcher (nothing_written_test.py, and
 // under Wine wine_nothing_written_test.py) that looks at what the program
-// wrote meanwhile; on its own it checks that the walk really happened.
+// wrote meanwhile; on its own it checks that the walk really happened. Under
+// Wine, a bare window opened and closed is what Wine itself writes for any
+// program: the measure the program is held to.
 #include <gtest/gtest.h>
 
 #include "key/key_table.h"
@@ -43,5 +45,14 @@ TEST(Walk, KeyToSpeciesAboutAndQuit) {
   Click(Centre(*main, 128, 168, 23, 22));   // quit
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
+
+#ifdef QUIRANDEL_BARE_EXE
+TEST(Walk, BareWindowOpenedAndClosed) {
+  ProgramProcess bare(QUIRANDEL_BARE_EXE);
+  ASSERT_TRUE(bare.WaitForWindow(kMainTitle));
+  bare.RequestClose(kMainTitle);
+  EXPECT_EQ(bare.WaitForExit(), std::optional<int>(0));
+}
+#endif
 
 }  // namespace
