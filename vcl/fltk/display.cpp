@@ -3,6 +3,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 
 #include <errno.h>
 #include <unistd.h>
@@ -58,7 +59,51 @@ constexpr const char* kAtoms[] = {
 
 int DisplayLost(Display*) { Quit("lost the connection to"); }
 
+void Unsaid(const char*, ...) {}
+
+// FLTK reads its options (tooltips, focus box, ...) from its system and user
+// preference files the first time one is asked for or set, and as it lets
+// them go writes both files back, creating them and their folders where they
+// are missing (in the home folder, and in /etc as root): the program keeps no
+// settings and must write nothing. FLTK offers no way to give the options
+// without reading the files, so they are set here, as read, before anything
+// asks: an explicit instantiation may name private members (and only that
+// reaches them), and its friends hand the addresses over.
+unsigned char* FltkOptions();
+unsigned char* FltkOptionsRead();
+
+template <unsigned char* Options, unsigned char* Read>
+struct FltkOptionsAccess {
+  friend unsigned char* FltkOptions() { return Options; }
+  friend unsigned char* FltkOptionsRead() { return Read; }
+};
+template struct FltkOptionsAccess<Fl::options_, &Fl::options_read_>;
+
+// Dynamic initialisation comes after FLTK's zeroed statics and before main.
+const bool kOptionsGiven = [] {
+  unsigned char* options = FltkOptions();
+  options[Fl::OPTION_ARROW_FOCUS] = 0;
+  options[Fl::OPTION_VISIBLE_FOCUS] = 0;  // no focus box: the forms take no keyboard focus
+  options[Fl::OPTION_DND_TEXT] = 1;
+  options[Fl::OPTION_SHOW_TOOLTIPS] = 1;  // the buttons' hints
+  options[Fl::OPTION_FNFC_USES_GTK] = 0;
+  *FltkOptionsRead() = 1;
+  return true;
+}();
+
 }  // namespace
+}  // namespace fltk_backend
+
+// FLTK opens an X input method as it opens the display, and opens it again
+// whenever the pointer enters a window without one: Xlib then reads its locale
+// files and parses the locale's whole compose table, and FLTK builds a font
+// set (a round trip listing the server's "fixed" fonts) and an input context
+// for it. The forms take no typed text: Escape and Return are read as keys,
+// which FLTK does without an input method. Defined here, in the program, this
+// takes the place of Xlib's for every caller, and there is no input method.
+extern "C" XIM XOpenIM(Display*, XrmDatabase, char*, char*) { return nullptr; }
+
+namespace fltk_backend {
 
 void OpenDisplay() {
   if (fl_display) return;
@@ -72,7 +117,11 @@ void OpenDisplay() {
   XSetIOErrorHandler(DisplayLost);
   Atom atoms[std::size(kAtoms)];
   XInternAtoms(display, const_cast<char**>(kAtoms), static_cast<int>(std::size(kAtoms)), False, atoms);
+  // Without an input method FLTK warns once, as it opens the display.
+  void (*warning)(const char*, ...) = Fl::warning;
+  Fl::warning = Unsaid;
   fl_open_display(display);
+  Fl::warning = warning;
 }
 
 int Scale(int designPixels) {
