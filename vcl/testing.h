@@ -136,6 +136,8 @@ struct TextLayout {
   int areaHeight = 0;    // pixels inside the sunken edge
   int widestLine = 0;
   int areaWidth = 0;
+  // Each line's words in UTF-8, the pieces between its TABs joined by a TAB.
+  std::vector<std::string> lineTexts;
 };
 TextLayout LayoutOf(const TStaticText& pane, std::string_view text);
 

@@ -79,3 +79,9 @@ std::vector<TextLine> LayOutLines(std::string_view utf8, int width, int tabStop,
   }
   return lines;
 }
+
+std::string JoinedRuns(const TextLine& line) {
+  std::string joined;
+  for (const TextRun& run : line.runs) joined += (&run == &line.runs.front() ? "" : "\t") + run.text;
+  return joined;
+}

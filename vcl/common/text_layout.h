@@ -23,3 +23,6 @@ using TextMeasure = std::function<int(std::string_view)>;
 // the line, long lines wrap at word boundaries, a TAB advances to the next
 // multiple of tabStop pixels.
 std::vector<TextLine> LayOutLines(std::string_view utf8, int width, int tabStop, const TextMeasure& measure);
+
+// A line's words: its runs' texts, joined by TABs.
+std::string JoinedRuns(const TextLine& line);

@@ -30,12 +30,11 @@ void PaneWidget::SetText(std::string utf8) {
 std::vector<TextLine> PaneWidget::Layout() const { return LayoutOf(text_); }
 
 std::vector<TextLine> PaneWidget::LayoutOf(std::string_view utf8) const {
-  if (size_ == designSize_) {
-    fl_font(face_, size_);
-    return LayOutText(utf8, w() - 2 * edge_, DesignTabStop());
-  }
-  // A face's widths are not in proportion across sizes (hinting), so the
-  // lines break as they do at the design size, then are measured at this one.
+  // The lines break as they do at 96 DPI, by the face's widths at the design
+  // size in the design width: a face's widths are not in proportion across
+  // sizes (hinting), and the scaled size is rounded down, so measured at the
+  // screen's size in the scaled width a line may hold another word (at
+  // 100 DPI the size stays the design's while the pane grows by 4 %).
   fl_font(face_, designSize_);
   std::vector<TextLine> lines = LayOutText(utf8, designWidth_ - 2, 8 * 5);
   fl_font(face_, size_);

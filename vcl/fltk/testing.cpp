@@ -373,7 +373,10 @@ TextLayout LayoutOf(const TStaticText& pane, std::string_view text) {
     layout.textHeight = layout.lines * widget.LineHeight();
     layout.areaHeight = widget.h() - 2 * widget.Edge();
     layout.areaWidth = widget.w() - 2 * widget.Edge();
-    for (const auto& line : lines) layout.widestLine = std::max(layout.widestLine, line.width);
+    for (const auto& line : lines) {
+      layout.widestLine = std::max(layout.widestLine, line.width);
+      layout.lineTexts.push_back(JoinedRuns(line));
+    }
     return layout;
   });
 }

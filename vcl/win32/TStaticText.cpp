@@ -107,6 +107,7 @@ PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252) {
     layout.lines = static_cast<int>(lines.size());
     for (const PaneLine& line : lines) layout.widestLine = std::max(layout.widestLine, line.width);
   }
+  for (const TextLine& line : DesignPaneLines(pane, windows1252)) layout.lineTexts.push_back(JoinedRuns(line));
   SelectObject(dc, old);
   ReleaseDC(pane, dc);
   return layout;

@@ -123,6 +123,7 @@ LONG ScaledFontHeight(const TFont& font, int dpi) {
 HFONT CreateScalableFormFont(LONG height) { return CreateFace(L"Microsoft Sans Serif", height); }
 
 HFONT CreateFormFont(const TFont& font, int dpi) {
+  LoadDesignFace(font);
   LONG height = ScaledFontHeight(font, dpi);
   HFONT bitmapFace = CreateFace(Wide(font.name ? font.name : ""), height);
   if (height >= 0 || !bitmapFace || CharacterHeight(bitmapFace) == -height) return bitmapFace;

@@ -65,6 +65,9 @@ RECT DrawEdgeLines(HDC dc, RECT r, int width, COLORREF topLeft, COLORREF bottomR
 
 // The forms' font at a DPI; the caller owns it.
 HFONT CreateFormFont(const TFont& font, int dpi);
+// Makes the forms' bitmap face at its 96-DPI sizes available to this program
+// whatever the system's DPI, so that lines break by the design's widths.
+void LoadDesignFace(const TFont& font);
 // Its height at a DPI, and its scalable twin ("Microsoft Sans Serif", of the
 // same metrics) at a given height.
 LONG ScaledFontHeight(const TFont& font, int dpi);
@@ -112,13 +115,15 @@ HWND FormWindow(TForm& form);
 // font, 40 pixels at 96 DPI) whatever face stands in.
 struct PaneTextLayout {
   int lines = 0, lineHeight = 0, widestLine = 0;
+  std::vector<std::string> lineTexts;  // Windows-1252, TAB between a line's runs
 };
 PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252);
 // The lines of text a pane shows at any DPI but 96, at the design size: where the
 // system's static control breaks them at 96 DPI, each as runs from its tab stops.
 std::vector<TextLine> DesignPaneLines(HWND pane, std::string_view windows1252);
 // The same lines at a DPI, in the face selected in dc: each run from its
-// scaled tab stop, each word where it stands at 96 DPI, scaled.
+// scaled tab stop, its words in that face's own spacing, narrowed only where
+// it would overrun the next tab stop or the pane.
 struct PaneRun {
   int x = 0;
   std::wstring text;

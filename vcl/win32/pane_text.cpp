@@ -100,51 +100,57 @@ const TStaticText* PaneOf(HWND pane) {
 
 namespace win32_backend {
 
+void LoadDesignFace(const TFont& font) {
+  // Above 108 DPI the system's bitmap face is the one drawn for 120 DPI,
+  // whose smallest size is larger than the design's: its design size is in
+  // the file drawn for 96 DPI, which is taken into this program alone. Once,
+  // before any font of that face is made, as the font mapper remembers what
+  // it has once matched.
+  static const bool loaded = [&font] {
+    const std::string_view name = font.name ? font.name : "";
+    if (SystemDpi() == 96 || name != "MS Sans Serif") return false;
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring file = std::wstring(windows) + L"\\Fonts\\sserife.fon";
+    return AddFontResourceExW(file.c_str(), FR_PRIVATE, nullptr) > 0;
+  }();
+  (void)loaded;
+}
+
 std::vector<TextLine> DesignPaneLines(HWND pane, std::string_view windows1252) {
   const TStaticText* text = PaneOf(pane);
   if (!text) return {};
   return DesignLines(DesignCanvas(text->Owner().Settings().font), *text, windows1252);
 }
 
-// Each word where it stands at 96 DPI, scaled, in the pane's own face; a
-// word that face makes wider than in proportion is drawn narrower, so that
-// every line still fits the pane as it does at 96 DPI.
+// The lines as they break at 96 DPI, each TAB's run from its scaled tab stop
+// and its words one after the other in the pane's face, with that face's own
+// spacing; a run that would overrun the next tab stop, or the pane, is
+// squeezed evenly to fit.
 std::vector<PaneLine> ScaledPaneLines(HWND pane, HDC dc, std::string_view windows1252, int dpi) {
   const TStaticText* text = PaneOf(pane);
   if (!text) return {};
-  DesignCanvas canvas(text->Owner().Settings().font);
-  // Where each character of a run begins, and where the run ends.
-  auto starts = [](HDC on, const std::wstring& run) {
-    std::vector<INT> at(run.size() + 1, 0);
-    SIZE size{};
-    GetTextExtentExPointW(on, run.c_str(), static_cast<int>(run.size()), 0, nullptr, at.data() + 1, &size);
-    return at;
-  };
+  RECT client{};
+  GetClientRect(pane, &client);
   std::vector<PaneLine> lines;
-  for (const TextLine& designLine : DesignLines(canvas, *text, windows1252)) {
+  for (const TextLine& designLine : DesignLines(DesignCanvas(text->Owner().Settings().font), *text, windows1252)) {
     PaneLine& line = lines.emplace_back();
-    for (const TextRun& designRun : designLine.runs) {
+    for (std::size_t r = 0; r < designLine.runs.size(); ++r) {
       PaneRun& run = line.runs.emplace_back();
-      run.text = Wide(designRun.text);
-      const std::vector<INT> design = starts(canvas.Dc(), run.text), own = starts(dc, run.text);
-      const auto scaled = [&](std::size_t i) { return ScaleAt(dpi, designRun.x + design[i]); };
-      std::vector<int> left(run.text.size() + 1);
-      for (std::size_t i = 0; i < run.text.size();) {
-        if (run.text[i] == L' ') {
-          left[i] = scaled(i);
-          ++i;
-          continue;
-        }
-        std::size_t end = std::min(run.text.find(L' ', i), run.text.size());
-        const int room = scaled(end) - scaled(i), natural = own[end] - own[i];
-        for (std::size_t k = i; k < end; ++k)
-          left[k] = scaled(i) + (natural > room ? MulDiv(own[k] - own[i], room, natural) : own[k] - own[i]);
-        i = end;
-      }
-      left.back() = scaled(run.text.size());
-      run.x = left.front();
-      for (std::size_t k = 0; k < run.text.size(); ++k) run.advances.push_back(left[k + 1] - left[k]);
-      line.width = left.back();
+      run.text = Wide(designLine.runs[r].text);
+      run.x = ScaleAt(dpi, designLine.runs[r].x);
+      const int room =
+          (r + 1 < designLine.runs.size() ? ScaleAt(dpi, designLine.runs[r + 1].x) : client.right) - run.x;
+      // Where each character ends, in the face's own spacing.
+      std::vector<INT> ends(run.text.size() + 1, 0);
+      SIZE size{};
+      GetTextExtentExPointW(dc, run.text.c_str(), static_cast<int>(run.text.size()), 0, nullptr, ends.data() + 1,
+                            &size);
+      const int natural = ends.back();
+      for (INT& end : ends)
+        if (natural > room) end = MulDiv(end, room, natural);
+      for (std::size_t k = 0; k < run.text.size(); ++k) run.advances.push_back(ends[k + 1] - ends[k]);
+      line.width = run.x + ends.back();
     }
   }
   return lines;

@@ -459,6 +459,7 @@ TextLayout LayoutOf(const TStaticText& pane, std::string_view text) {
     layout.widestLine = measured.widestLine;
     layout.areaHeight = client.bottom;
     layout.areaWidth = client.right;
+    for (const std::string& line : measured.lineTexts) layout.lineTexts.push_back(Utf8(win32_backend::Wide(line)));
     return layout;
   });
 }
