@@ -46,8 +46,9 @@ void TForm1::bc2Click(TObject*) { ChooseAlternative(2); }
 void TForm1::startClick(TObject*) { RestartKey(); }
 void TForm1::closeClick(TObject*) { Application->Terminate(); }
 void TForm1::helpClick(TObject*) {
-  Form2->Show();
+  // The text before the window shows: a screen reader reads it as it opens.
   Form2->StaticText1->SetCaption(AboutText);
+  Form2->Show();
 }
 
 void TForm1::SetAlternativeText(int alternative, const char* text) {

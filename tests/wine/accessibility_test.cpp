@@ -1,115 +1,22 @@
 // What a screen reader finds in the program, asked from another process
 // through Microsoft Active Accessibility, as a reader asks: each control's
 // role and name, and the buttons' default action walking the key.
-#include <windows.h>
-#include <oleacc.h>
-#undef MessageBox
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "key/key_table.h"
+#include "tests/wine/screen_reader.h"
 #include "vcl/testing.h"
 
 namespace {
 
+using namespace screen_reader;
 using namespace vcl::testing;
-
-const VARIANT kSelf = [] {
-  VARIANT self{};
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
-  return self;
-}();
-
-struct Answer {
-  long role = -1;
-  std::wstring name;
-  std::wstring defaultAction;
-};
-
-class Reader {
-public:
-  Reader() { CoInitialize(nullptr); }
-  ~Reader() { CoUninitialize(); }
-
-  static Answer Ask(HWND window, LONG object = OBJID_CLIENT) {
-    Answer answer;
-    IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(object), __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&accessible))))
-      return answer;
-    VARIANT role{};
-    if (accessible->get_accRole(kSelf, &role) == S_OK && role.vt == VT_I4) answer.role = role.lVal;
-    answer.name = Text(accessible, &IAccessible::get_accName);
-    answer.defaultAction = Text(accessible, &IAccessible::get_accDefaultAction);
-    accessible->Release();
-    return answer;
-  }
-
-  static bool DoDefaultAction(HWND window) {
-    IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&accessible))))
-      return false;
-    HRESULT result = accessible->accDoDefaultAction(kSelf);
-    accessible->Release();
-    return result == S_OK;
-  }
-
-private:
-  static std::wstring Text(IAccessible* accessible, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
-    BSTR text = nullptr;
-    std::wstring value;
-    if ((accessible->*get)(kSelf, &text) == S_OK && text) value = text;
-    if (text) SysFreeString(text);
-    return value;
-  }
-};
-
-std::wstring Wide(const char* windows1252) {
-  std::wstring text;
-  for (const char* c = windows1252; *c; ++c) text += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-  return text;
-}
-
-std::string Narrow(const std::wstring& text) {
-  std::string utf8;
-  for (wchar_t c : text) utf8 += c < 0x80 ? std::string(1, static_cast<char>(c)) : "?";
-  return utf8;
-}
-
-// The form's controls in the order the form made them.
-std::vector<HWND> ControlsOf(HWND form) {
-  std::vector<HWND> controls;
-  EnumChildWindows(
-      form,
-      [](HWND child, LPARAM list) -> BOOL {
-        if (GetParent(child) == GetAncestor(child, GA_PARENT))
-          reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&controls));
-  std::erase_if(controls, [form](HWND c) { return GetParent(c) != form; });
-  std::sort(controls.begin(), controls.end(), [](HWND a, HWND b) { return GetDlgCtrlID(a) < GetDlgCtrlID(b); });
-  return controls;
-}
-
-HWND WaitForTopLevel(const wchar_t* className, const wchar_t* title) {
-  HWND found = nullptr;
-  Eventually([&] { return (found = FindWindowW(className, title)) && IsWindowVisible(found); });
-  return found;
-}
-
-std::wstring TextOf(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, 512);
-  return text;
-}
 
 TEST(Accessibility, AReaderFindsNamedControlsAndTheButtonsWalkTheKey) {
   Reader reader;
@@ -182,6 +89,172 @@ TEST(Accessibility, AReaderFindsNamedControlsAndTheButtonsWalkTheKey) {
 
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+}
+
+}  // namespace
+
+namespace {
+
+VARIANT Child(VARTYPE type, LONG value) {
+  VARIANT child{};
+  child.vt = type;
+  if (type == VT_I4) child.lVal = value;
+  if (type == VT_I2) child.iVal = static_cast<SHORT>(value);
+  if (type == VT_BSTR) child.bstrVal = nullptr;  // an empty string
+  return child;
+}
+
+HRESULT NameOf(IAccessible* object, VARIANT child) {
+  BSTR name = nullptr;
+  HRESULT result = object->get_accName(child, &name);
+  if (name) SysFreeString(name);
+  return result;
+}
+
+// The answers the marshaller gives for a null out-pointer before the program sees the call.
+const HRESULT kNullOut = HRESULT_FROM_WIN32(RPC_X_NULL_REF_POINTER);
+
+// What a client of the tree that asks the wrong things, or asks too late, gets:
+// an error or nothing, never a crash or a press.
+TEST(Accessibility, WrongAndLateQuestionsGetAnErrorOrNothing) {
+  Reader reader;
+  ProgramProcess program(QUIRANDEL_EXE);
+  ASSERT_TRUE(program.WaitForWindow("Quirandel By Pomeletto"));
+  HWND main = FindWindowW(nullptr, L"Quirandel By Pomeletto");
+  std::vector<HWND> controls = ControlsOf(main);
+  ASSERT_EQ(controls.size(), 7u);
+  HWND bc1 = controls[0], bc2 = controls[1], pane1 = controls[5];
+  DWORD id = 0;
+  GetWindowThreadProcessId(main, &id);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+  ASSERT_TRUE(process);
+  ASSERT_TRUE(Reader::DoDefaultAction(controls[4]));  // the About window, opened and closed again
+  HWND about = WaitForTopLevel(nullptr, L"A proposito...");
+  ASSERT_TRUE(about);
+  std::vector<HWND> aboutControls = ControlsOf(about);
+  ASSERT_EQ(aboutControls.size(), 2u);
+  ASSERT_TRUE(Reader::DoDefaultAction(aboutControls[1]));
+  ASSERT_TRUE(Eventually([&] { return !IsWindowVisible(about); }));
+
+  enum When { kRunning, kExited };
+  struct Row {
+    const char* what;
+    HWND target;
+    When when;
+    std::function<HRESULT(IAccessible*, HWND)> ask;
+    std::vector<HRESULT> allowed;
+  };
+  const Row rows[] = {
+      {"name of child -1", bc1, kRunning, [](IAccessible* o, HWND) { return NameOf(o, Child(VT_I4, -1)); }, {E_INVALIDARG}},
+      {"name of child 99", pane1, kRunning, [](IAccessible* o, HWND) { return NameOf(o, Child(VT_I4, 99)); },
+       {E_INVALIDARG}},
+      {"name of child VT_I2 0", bc1, kRunning, [](IAccessible* o, HWND) { return NameOf(o, Child(VT_I2, 0)); },
+       {E_INVALIDARG}},
+      {"name of child VT_BSTR", bc1, kRunning, [](IAccessible* o, HWND) { return NameOf(o, Child(VT_BSTR, 0)); },
+       {E_INVALIDARG}},
+      {"name of child VT_EMPTY", pane1, kRunning, [](IAccessible* o, HWND) { return NameOf(o, Child(VT_EMPTY, 0)); },
+       {E_INVALIDARG}},
+      {"role of child 99", bc1, kRunning,
+       [](IAccessible* o, HWND) {
+         VARIANT role{};
+         return o->get_accRole(Child(VT_I4, 99), &role);
+       },
+       {E_INVALIDARG}},
+      {"child 99", pane1, kRunning,
+       [](IAccessible* o, HWND) {
+         IDispatch* child = nullptr;
+         HRESULT result = o->get_accChild(Child(VT_I4, 99), &child);
+         if (child) child->Release();
+         return result;
+       },
+       {E_INVALIDARG}},
+      {"location of child 99", bc1, kRunning,
+       [](IAccessible* o, HWND) {
+         LONG x, y, w, h;
+         return o->accLocation(&x, &y, &w, &h, Child(VT_I4, 99));
+       },
+       {E_INVALIDARG}},
+      {"hit test off every window", bc1, kRunning,
+       [](IAccessible* o, HWND) {
+         VARIANT at{};
+         HRESULT result = o->accHitTest(-32000, -32000, &at);
+         return result == S_FALSE && at.vt == VT_EMPTY ? S_FALSE : E_UNEXPECTED;
+       },
+       {S_FALSE}},
+      {"default action of child 7", bc1, kRunning,
+       [](IAccessible* o, HWND) { return o->accDoDefaultAction(Child(VT_I4, 7)); }, {E_INVALIDARG}},
+      {"default action of child VT_I2 0", bc1, kRunning,
+       [](IAccessible* o, HWND) { return o->accDoDefaultAction(Child(VT_I2, 0)); }, {E_INVALIDARG}},
+      {"default action of a pane", pane1, kRunning,
+       [](IAccessible* o, HWND) { return o->accDoDefaultAction(kSelf); }, {DISP_E_MEMBERNOTFOUND}},
+      {"name into a null pointer", bc1, kRunning,
+       [](IAccessible* o, HWND) { return o->get_accName(kSelf, nullptr); }, {E_POINTER, kNullOut}},
+      {"location into null pointers", pane1, kRunning,
+       [](IAccessible* o, HWND) { return o->accLocation(nullptr, nullptr, nullptr, nullptr, kSelf); },
+       {E_POINTER, kNullOut}},
+      {"hit test into a null pointer", bc1, kRunning, [](IAccessible* o, HWND) { return o->accHitTest(0, 0, nullptr); },
+       {E_POINTER, kNullOut}},
+      {"hidden About window's text: invisible", aboutControls[0], kRunning,
+       [](IAccessible* o, HWND) {
+         VARIANT state{};
+         HRESULT result = o->get_accState(kSelf, &state);
+         return result == S_OK && state.vt == VT_I4 && (state.lVal & STATE_SYSTEM_INVISIBLE) ? S_OK : E_UNEXPECTED;
+       },
+       {S_OK}},
+      {"hidden About window's OK pressed", aboutControls[1], kRunning,
+       [](IAccessible* o, HWND) { return o->accDoDefaultAction(kSelf); }, {DISP_E_MEMBERNOTFOUND}},
+      // Any process may send any window our own messages.
+      // A question pointing at memory of the program's that is not a question:
+      // left as it was (a wild pointer would crash it, or worse).
+      {"a stray question into the program's memory", pane1, kRunning,
+       [&](IAccessible*, HWND w) {
+         char page[4096] = {}, after[4096] = {};
+         void* there = VirtualAllocEx(process, nullptr, sizeof page, MEM_COMMIT, PAGE_READWRITE);
+         if (!there) return E_FAIL;
+         DWORD_PTR answer = 1;
+         SendMessageTimeoutW(w, WM_APP + 1, 0, reinterpret_cast<LPARAM>(there), SMTO_ABORTIFHUNG, 5000, &answer);
+         bool untouched = ReadProcessMemory(process, there, after, sizeof after, nullptr) &&
+                          std::equal(page, page + sizeof page, after);
+         VirtualFreeEx(process, there, 0, MEM_RELEASE);
+         return answer == 0 && untouched ? S_FALSE : E_UNEXPECTED;
+       },
+       {S_FALSE}},
+      {"a stray press posted", bc1, kRunning,
+       [](IAccessible*, HWND w) { return PostMessageW(w, WM_APP + 2, 0, 0) ? S_OK : E_FAIL; }, {S_OK}},
+      {"name of a button after the program ended", bc1, kExited,
+       [](IAccessible* o, HWND) { return SUCCEEDED(NameOf(o, kSelf)) ? S_OK : E_FAIL; }, {E_FAIL}},
+      {"name of a pane after the program ended", pane1, kExited,
+       [](IAccessible* o, HWND) { return SUCCEEDED(NameOf(o, kSelf)) ? S_OK : E_FAIL; }, {E_FAIL}},
+  };
+
+  std::vector<IAccessible*> held;
+  for (const Row& row : rows) {
+    held.push_back(Reader::ObjectOf(row.target));
+    ASSERT_TRUE(held.back()) << row.what;
+  }
+  auto ask = [&](When when) {
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+      if (rows[i].when != when) continue;
+      HRESULT result = rows[i].ask(held[i], rows[i].target);
+      std::cout << "  " << rows[i].what << ": 0x" << std::hex << static_cast<unsigned long>(result) << std::dec << "\n";
+      EXPECT_NE(std::find(rows[i].allowed.begin(), rows[i].allowed.end(), result), rows[i].allowed.end())
+          << rows[i].what << ": 0x" << std::hex << static_cast<unsigned long>(result);
+    }
+  };
+  ask(kRunning);
+
+  // Nothing pressed: the first press after them, posted behind any of theirs,
+  // leads from couplet 1.
+  ASSERT_TRUE(Reader::DoDefaultAction(bc2));
+  const int next = GetOutcome(1, 2)->next;
+  EXPECT_TRUE(Eventually([&] { return TextOf(pane1) == Wide(GetCouplet(next)->text1); })) << "couplet " << next;
+  EXPECT_FALSE(IsWindowVisible(about));
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+  ask(kExited);
+  for (IAccessible* object : held) object->Release();
+  CloseHandle(process);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "vcl/win32/accessible_control.h"
 #include "vcl/win32/native.h"
 
 #include <commctrl.h>
@@ -132,7 +133,11 @@ TForm::~TForm() {
 
 void TForm::Show() {
   HWND window = FormWindow(*this);
+  const bool opens = !IsWindowVisible(window);
   ShowWindow(window, SW_SHOW);
+  // Any form but the main one is, to a screen reader, a dialog box of ours:
+  // said before the focus moves into it, as the system does for its own.
+  if (opens && this != Application->MainForm()) AnnounceDialog(window, true);
   SetForegroundWindow(window);
   SetActiveWindow(window);
 }
@@ -141,7 +146,9 @@ void TForm::Hide() {
   HWND window = native_->window;
   if (!window) return;  // never shown
   bool wasActive = GetActiveWindow() == window;
+  const bool closes = IsWindowVisible(window);
   ShowWindow(window, SW_HIDE);
+  if (closes && this != Application->MainForm()) AnnounceDialog(window, false);
   TForm* main = Application->MainForm();
   if (wasActive && main && main != this && main->Visible()) {
     SetForegroundWindow(main->native().window);

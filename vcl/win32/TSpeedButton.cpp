@@ -131,12 +131,10 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
       case WM_GETOBJECT:
         if (LRESULT answer = AnswerGetObject(window, wParam, lParam)) return answer;
         break;
-      case kAccessibleFactsMessage: {
-        *reinterpret_cast<AccessibleFacts*>(lParam) = FactsOf(Describe(*button));
-        return TRUE;
-      }
+      case kAccessibleFactsMessage:
+        return AnswerFacts(lParam, Describe(*button));
       case kDoDefaultActionMessage:
-        if (IsWindowEnabled(GetAncestor(window, GA_ROOT))) button->Click();
+        if (TakePress(window) && IsWindowEnabled(GetAncestor(window, GA_ROOT))) button->Click();
         return 0;
       case WM_CAPTURECHANGED:
       case WM_CANCELMODE:

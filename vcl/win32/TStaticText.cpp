@@ -71,12 +71,19 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return 0;
   }
   if (message == WM_GETOBJECT) {
+    // A reader is there: from now on it hears the pane's changes unasked.
+    TStaticText* text = PaneOf(window);
+    if (text && !text->native().liveRegion) {
+      text->native().liveRegion = true;
+      MarkLiveRegion(window);
+    }
     if (LRESULT answer = AnswerGetObject(window, wParam, lParam)) return answer;
   } else if (message == kAccessibleFactsMessage) {
     TStaticText* text = PaneOf(window);
-    if (!text) return FALSE;
-    *reinterpret_cast<AccessibleFacts*>(lParam) = FactsOf(Describe(*text));
-    return TRUE;
+    return text ? AnswerFacts(lParam, Describe(*text)) : FALSE;
+  } else if (message == WM_DESTROY) {
+    TStaticText* text = PaneOf(window);
+    if (text && text->native().liveRegion) UnmarkLiveRegion(window);
   }
   return CallWindowProcW(systemStaticProc, window, message, wParam, lParam);
 }
@@ -192,5 +199,8 @@ TStaticText::~TStaticText() {
 void TStaticText::SetCaption(std::string_view text) {
   if (text == caption_) return;  // the same text: no repaint, no flicker
   caption_.assign(text);
-  if (native_->window) SetWindowTextW(native_->window, Wide(text).c_str());
+  if (native_->window) {
+    SetWindowTextW(native_->window, Wide(text).c_str());
+    AnnounceTextChange(native_->window);
+  }
 }

@@ -2,6 +2,9 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace win32_backend {
 
 namespace {
@@ -26,6 +29,65 @@ struct AccessibilityLibraries {
     return libraries;
   }
 };
+
+// Dynamic Annotation's service, and the property that makes an object a live
+// region (values of UI Automation's LiveSetting: 1 is polite).
+constexpr GUID kAccPropServicesClass = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kAccPropServicesInterface = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kLiveSettingProperty = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG kPolite = 1;
+
+// Created at the first reader's question, on the window thread, which COM
+// then serves as a single-threaded apartment; nullptr where COM or the
+// service is missing.
+IAccPropServices* PropertyServices() {
+  static IAccPropServices* const services = []() -> IAccPropServices* {
+    HMODULE ole = LoadLibraryW(L"ole32.dll");
+    if (!ole) return nullptr;
+    auto initialize = reinterpret_cast<decltype(&CoInitializeEx)>(
+        reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")));
+    auto create = reinterpret_cast<decltype(&CoCreateInstance)>(
+        reinterpret_cast<void*>(GetProcAddress(ole, "CoCreateInstance")));
+    if (!initialize || !create) return nullptr;
+    initialize(nullptr, COINIT_APARTMENTTHREADED);  // already done: no harm
+    void* object = nullptr;
+    if (FAILED(create(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, kAccPropServicesInterface, &object)))
+      return nullptr;
+    return static_cast<IAccPropServices*>(object);
+  }();
+  return services;
+}
+
+// What readers' calls have sent or posted and not yet seen answered: the
+// questions (the AccessibleFacts to fill) and the presses (the window).
+class InFlight {
+public:
+  void Add(const void* item) {
+    AcquireSRWLockExclusive(&lock_);
+    items_.push_back(item);
+    ReleaseSRWLockExclusive(&lock_);
+  }
+  bool Contains(const void* item) {
+    AcquireSRWLockShared(&lock_);
+    bool found = std::find(items_.begin(), items_.end(), item) != items_.end();
+    ReleaseSRWLockShared(&lock_);
+    return found;
+  }
+  bool Take(const void* item) {
+    AcquireSRWLockExclusive(&lock_);
+    auto at = std::find(items_.begin(), items_.end(), item);
+    bool found = at != items_.end();
+    if (found) items_.erase(at);
+    ReleaseSRWLockExclusive(&lock_);
+    return found;
+  }
+
+private:
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  std::vector<const void*> items_;
+};
+
+InFlight questions, presses;
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
@@ -139,9 +201,15 @@ public:
     if (!IsSelf(child)) return E_INVALIDARG;
     AccessibleFacts facts;
     if (!Ask(facts)) return CO_E_OBJNOTCONNECTED;
-    if (facts.defaultAction.empty()) return DISP_E_MEMBERNOTFOUND;
+    // None where a click could not reach: hidden, or its form disabled by a message box.
+    if (facts.defaultAction.empty() || !IsWindowVisible(window_) || !IsWindowEnabled(GetAncestor(window_, GA_ROOT)))
+      return DISP_E_MEMBERNOTFOUND;
     // Not from inside the reader's call: the click may open a modal box.
-    PostMessageW(window_, kDoDefaultActionMessage, 0, 0);
+    presses.Add(window_);
+    if (!PostMessageW(window_, kDoDefaultActionMessage, 0, 0)) {
+      presses.Take(window_);
+      return CO_E_OBJNOTCONNECTED;
+    }
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -172,7 +240,11 @@ private:
   }
 
   bool Ask(AccessibleFacts& facts) const {
-    return IsWindow(window_) && SendMessageW(window_, kAccessibleFactsMessage, 0, reinterpret_cast<LPARAM>(&facts));
+    if (!IsWindow(window_)) return false;
+    questions.Add(&facts);
+    bool answered = SendMessageW(window_, kAccessibleFactsMessage, 0, reinterpret_cast<LPARAM>(&facts));
+    questions.Take(&facts);
+    return answered;
   }
 
   HWND window_;
@@ -194,6 +266,15 @@ AccessibleFacts FactsOf(const TAccessibleDescription& description) {
   return facts;
 }
 
+LRESULT AnswerFacts(LPARAM question, const TAccessibleDescription& description) {
+  auto* facts = reinterpret_cast<AccessibleFacts*>(question);
+  if (!questions.Contains(facts)) return FALSE;
+  *facts = FactsOf(description);
+  return TRUE;
+}
+
+bool TakePress(HWND window) { return presses.Take(window); }
+
 LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam) {
   if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return 0;
   const AccessibilityLibraries& libraries = AccessibilityLibraries::Get();
@@ -202,6 +283,30 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam) {
   LRESULT answer = libraries.lresultFromObject(__uuidof(IAccessible), wParam, control);
   control->Release();  // the answer holds its own reference
   return answer;
+}
+
+void AnnounceTextChange(HWND text) {
+  if (!IsWindowVisible(text)) return;  // nothing to say of what does not show
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, text, OBJID_CLIENT, CHILDID_SELF);
+  NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, text, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void MarkLiveRegion(HWND text) {
+  IAccPropServices* services = PropertyServices();
+  if (!services) return;
+  VARIANT polite{};
+  polite.vt = VT_I4;
+  polite.lVal = kPolite;
+  services->SetHwndProp(text, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kLiveSettingProperty, polite);
+}
+
+void UnmarkLiveRegion(HWND text) {
+  if (IAccPropServices* services = PropertyServices())
+    services->ClearHwndProps(text, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &kLiveSettingProperty, 1);
+}
+
+void AnnounceDialog(HWND form, bool shown) {
+  NotifyWinEvent(shown ? EVENT_SYSTEM_DIALOGSTART : EVENT_SYSTEM_DIALOGEND, form, OBJID_WINDOW, CHILDID_SELF);
 }
 
 }  // namespace win32_backend

@@ -22,11 +22,34 @@ AccessibleFacts FactsOf(const TAccessibleDescription& description);
 // the AccessibleFacts that lParam points to (returning TRUE), and the default
 // action, posted so that it runs as the mouse's click does, outside the
 // reader's call. A reader that outlives the control gets "not connected".
+// Any process may send a window any message: each is acted on only when it
+// is one that a reader's call of ours sent or posted.
 inline constexpr UINT kAccessibleFactsMessage = WM_APP + 1;
 inline constexpr UINT kDoDefaultActionMessage = WM_APP + 2;
+// The answer to kAccessibleFactsMessage: TRUE once the facts are written.
+LRESULT AnswerFacts(LPARAM question, const TAccessibleDescription& description);
+// Whether a kDoDefaultActionMessage is a reader's press of the window.
+bool TakePress(HWND window);
 
 // The answer to WM_GETOBJECT for the control's window, or 0 to leave it to
 // the system. oleacc and oleaut32 are loaded at the first question, not at start.
 LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam);
+
+// What a reader is told unasked. Each event costs a check and nothing more
+// while no reader listens (NotifyWinEvent).
+//
+// A static text whose text changes while it shows: its name changed, and, as
+// it is a polite live region, readers say the new text without being asked
+// (as they do not for a name change alone, away from the focus).
+void AnnounceTextChange(HWND text);
+// Marks the window's object as a polite live region (Dynamic Annotation's
+// LiveSetting, through COM), and takes the mark off before the window goes.
+// Marked when a reader first asks for the object, so that nothing of COM
+// loads for a user without one.
+void MarkLiveRegion(HWND text);
+void UnmarkLiveRegion(HWND text);
+// A form that works as a dialog box has been shown or hidden: the system
+// says so itself only of its own dialog boxes.
+void AnnounceDialog(HWND form, bool shown);
 
 }  // namespace win32_backend

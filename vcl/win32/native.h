@@ -164,6 +164,7 @@ struct TStaticText::Native {
   HWND window = nullptr;  // made with its form's window
   HFONT font = nullptr;   // its own from 150 %: the scalable face
   TStaticTextSettings settings;
+  bool liveRegion = false;  // marked as one for screen readers (once one has asked)
 };
 
 struct TSpeedButton::Native {
