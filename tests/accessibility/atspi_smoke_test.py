@@ -59,6 +59,8 @@ def main():
         desktop = pyatspi.Registry.getDesktop(0)
 
         def our_app():
+            if program.poll() is not None:
+                sys.exit("FAIL: the program ended with status %d before it was on the bus" % program.returncode)
             for app in desktop:
                 if app is not None and app.get_process_id() == program.pid:
                     return app
