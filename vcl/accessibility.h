@@ -26,6 +26,9 @@ struct TAccessibleDescription {
   bool pressable = false;  // one action, which presses it as the mouse's click does
 };
 
+// The application as a screen reader names it: its windows' class.
+inline constexpr const char* kApplicationName = "Quirandel";
+
 // The action of a pressable object: its name for programs, and for the user.
 inline constexpr const char* kPressActionName = "click";
 inline constexpr const char* kPressActionLabel = "Premi";

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "vcl/common/text_encoding.h"
+#include "vcl/fltk/atspi.h"
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
 
@@ -35,6 +36,7 @@ void TApplication::Run() {
   TForm* main = MainForm();
   if (!main) return;
   main->Show();
+  StartAccessibility();
   while (!terminated_ && main->Visible()) Fl::wait();
   for (const auto& form : forms_) form->native().window->hide();
   Fl::flush();

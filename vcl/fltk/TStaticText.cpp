@@ -2,6 +2,7 @@
 #include <FL/fl_draw.H>
 
 #include "vcl/common/text_encoding.h"
+#include "vcl/fltk/atspi.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/pane_widget.h"
 
@@ -99,4 +100,5 @@ TStaticText::~TStaticText() {
 void TStaticText::SetCaption(std::string_view text) {
   caption_.assign(text);
   static_cast<PaneWidget*>(native_->widget)->SetText(Utf8FromWindows1252(text));
+  AccessibilityChanged();
 }

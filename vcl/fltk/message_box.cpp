@@ -148,14 +148,17 @@ int RunMessageBox(const BoxContent& content) {
   int frameW = width + around.leftEdge + around.rightEdge, frameH = height + around.topEdge + around.bottomEdge;
   int x = around.left + (around.width - frameW) / 2, y = around.top + (around.height - frameH) / 2;
 
+  static unsigned boxes = 0;
   OpenBox box;
   box.content = content;
+  box.serial = ++boxes;
+  box.lines = lines;
   WindowRole role{WindowKind::Dialog, owner, true, false};
   auto window = std::make_unique<TopLevelWindow>(std::max(0, x), std::max(0, y), width, height, role);
   window->copy_label(content.title.c_str());
   window->box(FL_UP_BOX);  // its own edge, where no window manager frames it
   if (iconSize) new ErrorIcon(margin, margin, iconSize);
-  new TextBlock(textX, margin + (bodyH - textH) / 2, textW, textH, std::move(lines));
+  box.text = new TextBlock(textX, margin + (bodyH - textH) / 2, textW, textH, std::move(lines));
   int buttonX = (width - buttonsW) / 2, buttonY = height - margin - buttonH;
   Fl_Button* ok = AddButton("OK", buttonX, buttonY, buttonW, buttonH, IDOK);
   ok->shortcut(FL_Enter);

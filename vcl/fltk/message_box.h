@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vcl/fltk/text_layout.h"
+
 namespace fltk_backend {
 
 // What the open box shows, for the box itself and for the test driver.
@@ -20,6 +22,9 @@ struct OpenBox {
   Fl_Window* window = nullptr;
   std::vector<Fl_Widget*> buttons;  // OK first; OK is the default
   int result = 0;
+  unsigned serial = 0;           // one number per box ever opened
+  Fl_Widget* text = nullptr;     // the text, drawn as `lines` say
+  std::vector<TextLine> lines;
 };
 
 // The box on screen, or nullptr.

@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""The program on the accessibility bus, read by another process.
+
+Run inside a private `dbus-run-session`: starts its own Xvfb and the bus
+launcher, then the program, and reads the program's tree through pyatspi:
+the application, the main window's buttons and panes, pressing a button by
+its action, the About window, and quitting by the quit button's action.
+"""
+import os
+import subprocess
+import sys
+import time
+
+PROGRAM = sys.argv[1]
+
+
+def start_xvfb():
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=[write], stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    if not number:
+        sys.exit("Xvfb did not start")
+    return xvfb, ":" + number
+
+
+def wait_for(what, check, timeout=60):
+    """Polls until check() gives something true; fails after a generous time."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            value = check()
+        except Exception:  # the tree changes under us while windows come and go
+            value = None
+        if value:
+            return value
+        time.sleep(0.05)
+    sys.exit("timed out waiting for " + what)
+
+
+def main():
+    xvfb, display = start_xvfb()
+    os.environ["DISPLAY"] = display
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                stderr=subprocess.DEVNULL)
+    program = None
+    try:
+        # The launcher puts the bus's address on the root window.
+        wait_for("the accessibility bus",
+                 lambda: b"AT_SPI_BUS" in subprocess.run(["xprop", "-root", "AT_SPI_BUS"],
+                                                         capture_output=True).stdout
+                 and b"not found" not in subprocess.run(["xprop", "-root", "AT_SPI_BUS"],
+                                                        capture_output=True).stdout)
+        import pyatspi  # after the bus exists: libatspi connects at import
+        program = subprocess.Popen([PROGRAM])
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        def our_app():
+            for app in desktop:
+                if app is not None and app.get_process_id() == program.pid:
+                    return app
+            return None
+
+        app = wait_for("the program on the bus", our_app)
+        check(app.name == "Quirandel", "application name: %r" % app.name)
+        check(app.getRole() == pyatspi.ROLE_APPLICATION, "application role")
+        frame = wait_for("the main window", lambda: app.childCount >= 1 and app[0])
+        check(frame.name == "Quirandel By Pomeletto", "main window name: %r" % frame.name)
+        check(frame.getRole() == pyatspi.ROLE_FRAME, "main window role")
+        wait_for("the main window active", lambda: frame.getState().contains(pyatspi.STATE_ACTIVE))
+        check(frame.getState().contains(pyatspi.STATE_SHOWING), "main window showing")
+
+        children = list(frame)
+        buttons = [c for c in children if c.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+        panes = [c for c in children if c.getRole() == pyatspi.ROLE_LABEL]
+        check([b.name for b in buttons] == ["carattere corretto", "carattere corretto", "Vai all'inizio",
+                                            "Esci dal programma", "A proposito..."],
+              "button names: %r" % [b.name for b in buttons])
+        check(len(panes) == 2, "two panes")
+        for pane in panes:
+            text = pane.queryText()
+            whole = text.getText(0, -1)
+            check(whole and whole == pane.name, "pane text %r is its name %r" % (whole, pane.name))
+            check(text.characterCount == len(whole), "pane's character count")
+        for button in buttons:
+            action = button.queryAction()
+            check(action.nActions == 1 and action.getName(0) == "click", "button action")
+            check(action.getLocalizedName(0) == "Premi", "button action's label")
+        # Where a button is on the screen, and the object found there.
+        extents = buttons[4].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        check(extents.width > 0 and extents.height > 0, "button extents")
+        found = frame.queryComponent().getAccessibleAtPoint(extents.x + extents.width // 2,
+                                                             extents.y + extents.height // 2,
+                                                             pyatspi.DESKTOP_COORDS)
+        check(found is not None and found.name == "A proposito...", "the button at its own centre")
+
+        # A choice through the action: the panes show the next couplet.
+        before = panes[0].name
+        check(buttons[0].queryAction().doAction(0), "choosing")
+        wait_for("the next couplet", lambda: panes[0].queryText().getText(0, -1) != before)
+
+        # The About window, opened and read.
+        check(buttons[4].queryAction().doAction(0), "opening About")
+        about = wait_for("the About window",
+                         lambda: next((w for w in app if w.name == "A proposito..."), None))
+        about_text = wait_for("the About text", lambda: next(
+            (c for c in about if c.getRole() == pyatspi.ROLE_LABEL and len(c.queryText().getText(0, -1)) > 100),
+            None))
+        check(about_text.queryText().getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)[0].strip() != "",
+              "the About text's first line")
+
+        # Quitting through the quit button's action ends the program.
+        check(buttons[3].queryAction().doAction(0), "quitting")
+        program.wait(timeout=30)
+        print("PASS")
+    finally:
+        if program and program.poll() is None:
+            program.kill()
+            program.wait()
+        launcher.terminate()
+        launcher.wait()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def check(condition, what):
+    if not condition:
+        sys.exit("FAIL: " + what)
+
+
+if __name__ == "__main__":
+    main()

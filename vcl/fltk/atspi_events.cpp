@@ -1,0 +1,235 @@
+// Events, unasked: what changed since the last look (windows shown, hidden,
+// activated; panes' new texts), said the way screen readers listen for it.
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <string>
+#include <vector>
+
+#include "vcl/fltk/atspi.h"
+#include "vcl/fltk/atspi_export.h"
+#include "vcl/fltk/atspi_message.h"
+#include "vcl/fltk/atspi_text.h"
+
+namespace fltk_backend {
+namespace atspi {
+
+namespace {
+
+struct FormState {
+  bool shown = false, active = false;
+  std::string description;
+  std::vector<std::string> texts;  // each control's, empty for buttons
+};
+
+struct Snapshot {
+  std::vector<FormState> forms;
+  unsigned box = 0;  // the open box's serial, 0 for none
+  bool boxActive = false;
+};
+
+Snapshot seen;
+bool running = false;
+
+Snapshot Take() {
+  Snapshot now;
+  for (std::size_t i = 0; i < Application->Forms().size(); ++i) {
+    Node form{Kind::Form, static_cast<int>(i), -1, 0};
+    FormState state;
+    state.shown = Showing(form);
+    state.active = state.shown && Active(form);
+    state.description = DescriptionOf(form);
+    for (const Node& control : Children(form)) {
+      TAccessibleDescription facts = Facts(control);
+      state.texts.push_back(facts.role == TAccessibleRole::Label ? facts.text : std::string());
+    }
+    now.forms.push_back(std::move(state));
+  }
+  if (OpenBox* box = CurrentBox()) {
+    now.box = box->serial;
+    now.boxActive = Active(Node{Kind::Box, -1, -1, box->serial});
+  }
+  return now;
+}
+
+// One AT-SPI event: its kind, two numbers and a value (a string, a number
+// or an object), and the properties dictionary, which is left empty.
+enum class Value { String, Int, Object };
+
+void Emit(const Node& source, const char* interface, const char* member, const std::string& detail, int one, int two,
+          Value type, const std::string& value = {}, int number = 0) {
+  const DBusApi& d = Dbus();
+  std::string path = PathOf(source);
+  DBusMessage* signal = d.dbus_message_new_signal(path.c_str(), interface, member);
+  if (!signal) return;
+  Writer out(signal);
+  out.String(detail);
+  out.Int(one);
+  out.Int(two);
+  out.Open(DBUS_TYPE_VARIANT, type == Value::String ? "s" : type == Value::Int ? "i" : "(so)");
+  if (type == Value::String) out.String(value);
+  if (type == Value::Int) out.Int(number);
+  if (type == Value::Object) out.Reference(BusName(), value);
+  out.Close();
+  out.Open(DBUS_TYPE_ARRAY, "{sv}");
+  out.Close();
+  Send(signal, true);
+}
+
+constexpr const char* kObject = "org.a11y.atspi.Event.Object";
+constexpr const char* kWindow = "org.a11y.atspi.Event.Window";
+
+void State(const Node& node, const char* state, bool on) {
+  Emit(node, kObject, "StateChanged", state, on ? 1 : 0, 0, Value::Int);
+}
+
+void WindowEvent(const Node& node, const char* what) { Emit(node, kWindow, what, "", 0, 0, Value::String); }
+
+void Child(const char* change, int index, const Node& child) {
+  Emit(Node{}, kObject, "ChildrenChanged", change, index, 0, Value::Object, PathOf(child));
+}
+
+void Activation(const Node& window, bool active) {
+  if (active) {
+    State(window, "active", true);
+    WindowEvent(window, "Activate");
+  } else {
+    WindowEvent(window, "Deactivate");
+    State(window, "active", false);
+  }
+}
+
+int CountShown(const Snapshot& snapshot, std::size_t before) {
+  int count = 0;
+  for (std::size_t i = 0; i < before && i < snapshot.forms.size(); ++i) count += snapshot.forms[i].shown;
+  return count;
+}
+
+int CharacterCount(const std::string& utf8) {
+  int count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+void EmitDifferences(const Snapshot& was, const Snapshot& now) {
+  const std::size_t forms = now.forms.size();
+  auto old = [&](std::size_t i) { return i < was.forms.size() ? was.forms[i] : FormState{}; };
+  auto formNode = [](std::size_t i) { return Node{Kind::Form, static_cast<int>(i), -1, 0}; };
+
+  // Windows gone first: the box, then forms hidden.
+  if (was.box && was.box != now.box) {
+    Node box{Kind::Box, -1, -1, was.box};
+    if (was.boxActive) Activation(box, false);
+    State(box, "showing", false);
+    WindowEvent(box, "Destroy");
+    Child("remove", CountShown(was, was.forms.size()), box);
+  }
+  for (std::size_t i = 0; i < forms; ++i) {
+    if (!old(i).shown || now.forms[i].shown) continue;
+    if (old(i).active) Activation(formNode(i), false);
+    State(formNode(i), "showing", false);
+    State(formNode(i), "visible", false);
+    Child("remove", CountShown(was, i), formNode(i));
+  }
+  // Windows new on the screen.
+  for (std::size_t i = 0; i < forms; ++i) {
+    if (old(i).shown || !now.forms[i].shown) continue;
+    Child("add", CountShown(now, i), formNode(i));
+    WindowEvent(formNode(i), "Create");
+    State(formNode(i), "showing", true);
+    State(formNode(i), "visible", true);
+  }
+  if (now.box && now.box != was.box) {
+    Node box{Kind::Box, -1, -1, now.box};
+    Child("add", CountShown(now, forms), box);
+    WindowEvent(box, "Create");
+    State(box, "showing", true);
+  }
+  // Panes whose text changed: the old text deleted, the new one inserted.
+  for (std::size_t i = 0; i < forms; ++i) {
+    const std::vector<std::string>& texts = now.forms[i].texts;
+    for (std::size_t j = 0; j < texts.size(); ++j) {
+      std::vector<std::string> before = old(i).texts;
+      if (j >= before.size() || before[j] == texts[j]) continue;
+      Node pane{Kind::Control, static_cast<int>(i), static_cast<int>(j), 0};
+      Emit(pane, kObject, "TextChanged", "delete", 0, CharacterCount(before[j]), Value::String, before[j]);
+      Emit(pane, kObject, "TextChanged", "insert", 0, CharacterCount(texts[j]), Value::String, texts[j]);
+      Emit(pane, kObject, "PropertyChange", "accessible-name", 0, 0, Value::String, texts[j]);
+    }
+  }
+  // Activation: the window left, then the window entered.
+  for (std::size_t i = 0; i < forms; ++i)
+    if (old(i).active && !now.forms[i].active && now.forms[i].shown) Activation(formNode(i), false);
+  if (was.box && was.box == now.box && was.boxActive && !now.boxActive) Activation(Node{Kind::Box, -1, -1, now.box}, false);
+  for (std::size_t i = 0; i < forms; ++i) {
+    const FormState& state = now.forms[i];
+    bool activated = state.active && !old(i).active;
+    if (activated) Activation(formNode(i), true);
+    // A form's description is what its panes say: a reader presents the
+    // active window's new description, after a choice and as it is activated.
+    if (state.active && (activated || state.description != old(i).description))
+      Emit(formNode(i), kObject, "PropertyChange", "accessible-description", 0, 0, Value::String, state.description);
+  }
+  if (now.box && now.boxActive && !(was.box == now.box && was.boxActive)) {
+    Activation(Node{Kind::Box, -1, -1, now.box}, true);
+    // The focus is on OK, the default button, as the box opens.
+    State(Node{Kind::BoxButton, -1, 0, now.box}, "focused", true);
+  }
+}
+
+void EmitNow(void*) {
+  if (!running || !Connection()) return;
+  Snapshot now = Take();
+  EmitDifferences(seen, now);
+  seen = std::move(now);
+}
+
+// The window system's news that may change what a reader is told: a window
+// mapped or unmapped, the focus or the active window moved.
+int WatchWindowSystem(void* event, void*) {
+  const XEvent& x = *static_cast<XEvent*>(event);
+  static Atom activeWindow = XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
+  switch (x.type) {
+    case MapNotify:
+    case UnmapNotify:
+    case FocusIn:
+    case FocusOut:
+      AccessibilityChanged();
+      break;
+    case PropertyNotify:
+      if (x.xproperty.atom == activeWindow) AccessibilityChanged();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void StartEvents() {
+  running = true;
+  seen = Snapshot{};
+  // The manager says which window is active on the root window; our own
+  // interest in its properties is added to what FLTK already asked for.
+  Window root = RootWindow(fl_display, fl_screen);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(fl_display, root, &attributes) && !(attributes.your_event_mask & PropertyChangeMask))
+    XSelectInput(fl_display, root, attributes.your_event_mask | PropertyChangeMask);
+  Fl::add_system_handler(WatchWindowSystem, nullptr);
+  EmitNow(nullptr);
+}
+
+void StopEvents() {
+  running = false;
+  Fl::remove_system_handler(WatchWindowSystem);
+  Fl::remove_timeout(EmitNow);
+}
+
+}  // namespace atspi
+
+void AccessibilityChanged() {
+  if (atspi::running && !Fl::has_timeout(atspi::EmitNow)) Fl::add_timeout(0.0, atspi::EmitNow);
+}
+
+}  // namespace fltk_backend
