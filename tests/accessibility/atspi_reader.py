@@ -4,8 +4,10 @@ accessibility bus from the environment at its first use."""
 
 import warnings
 
-# gi's importer warns on every module it loads.
+# gi's importer warns on every module it loads, and pyatspi calls libatspi's
+# deprecated names.
 warnings.filterwarnings("ignore", category=ImportWarning)
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 import pyatspi  # noqa: E402
 
 from atspi_session import wait_for

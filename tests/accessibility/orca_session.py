@@ -11,6 +11,7 @@ file is therefore a pseudo-terminal, copied to a file by this process."""
 import os
 import re
 import subprocess
+import sys
 import threading
 import tty
 
@@ -48,11 +49,31 @@ class Orca:
                                                             "speech-dispatcher", "speechd.sock"))):
             raise RuntimeError("speech-dispatcher did not start")
         self._copy_terminal_to_log()
-        self.process = session.start(["orca", "--debug-file=" + self.terminal], env=env,
+        env["PATH"] = self._session_pgrep() + ":" + env["PATH"]
+        # As python3, not "orca", so that this Orca keeps no other session's
+        # Orca from starting (see _session_pgrep).
+        self.process = session.start([sys.executable, "/usr/bin/orca", "--debug-file=" + self.terminal], env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.mark = 0
         if not wait_for(lambda: ("SPEECH OUTPUT", "Screen reader on.") in self.lines(), seconds=90):
             raise RuntimeError("Orca did not start:\n" + self.text()[-3000:])
+
+    def _session_pgrep(self):
+        """Orca will not start while another Orca runs for the same user
+        (`pgrep -u UID -x orca`): on a machine where other sessions run their
+        own, it asks this pgrep, which counts only this session's processes."""
+        directory = os.path.join(self.session.directory, "bin")
+        os.mkdir(directory)
+        path = os.path.join(directory, "pgrep")
+        with open(path, "w") as script:
+            script.write('#!/bin/sh\n'
+                         'for pid in $(/usr/bin/pgrep "$@"); do\n'
+                         '  tr "\\0" "\\n" < /proc/$pid/environ 2>/dev/null |\n'
+                         '    grep -qxF "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" && echo $pid\n'
+                         'done\n'
+                         'exit 0\n')
+        os.chmod(path, 0o755)
+        return directory
 
     def _copy_terminal_to_log(self):
         master, slave = os.openpty()

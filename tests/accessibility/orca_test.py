@@ -12,7 +12,6 @@ measure the program is held to, and the proof that Orca runs and reads here.
 """
 
 import sys
-import unittest
 
 from atspi_session import wait_for
 import program_fixture

@@ -11,7 +11,6 @@ and nothing was pressed: the couplet on the panes is the one before.
 """
 
 import sys
-import unittest
 
 import dbus
 
@@ -27,6 +26,7 @@ COMPONENT = "org.a11y.atspi.Component"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 ROOT = "/org/a11y/atspi/accessible/root"
 NULL = "/org/a11y/atspi/null"
+ROLE_LABEL, ROLE_APPLICATION = 29, 75  # AtspiRole
 # The program's answer is expected at once; a busy machine is allowed this.
 REPLY_BOUND = 10
 
@@ -43,7 +43,8 @@ class Program:
     def _find(self, pid):
         for name, _ in self.call("org.a11y.atspi.Registry", ROOT, ACCESSIBLE, "GetChildren"):
             try:
-                if self.bus.get_unix_process_id(name) == pid:
+                if self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", "s", (name,)) == pid:
                     return str(name)
             except dbus.DBusException:
                 pass
@@ -73,6 +74,16 @@ class Program:
             found.extend(self.find(name, child))
         return found
 
+    def window(self, name):
+        """The application's window named name, or None."""
+        for child in self.children(ROOT):
+            if self.object_name(child) == name:
+                return child
+        return None
+
+    def press(self, path):
+        return self.ask(path, ACTION, "DoAction", "i", (0,))
+
     def text(self, path):
         return str(self.ask(path, TEXT, "GetText", "ii", (0, -1)))
 
@@ -81,23 +92,24 @@ class Robustness(ProgramTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.program = Program(cls.session.a11y_address, cls.process.pid)
+        try:
+            cls.program = Program(cls.session.a11y_address, cls.process.pid)
+        except BaseException:
+            cls.tearDownClass()
+            raise
 
     def paths(self):
         p = self.program
-        frame = p.find(q.MAIN)[0]
-        panes = [c for c in p.children(frame) if p.role(c) == 29]  # ATSPI_ROLE_LABEL
+        frame = p.window(q.MAIN)
+        panes = [c for c in p.children(frame) if p.role(c) == ROLE_LABEL]
         choices = sorted(p.find(q.CHOOSE, frame), key=lambda c: p.ask(c, COMPONENT, "GetExtents", "u", (0,))[1])
         return {"app": ROOT, "frame": frame, "pane": panes[0], "button": choices[0]}
 
     def assertUntouched(self, couplet, case):
         self.assertIsNone(self.process.poll(), f"the program ended after {case}")
         p = self.program
-        self.assertEqual(p.role(ROOT), 75, f"the application no longer answers after {case}")  # APPLICATION
-        frame = p.find(q.MAIN)[0]
-        panes = sorted((c for c in p.children(frame) if p.role(c) == 29),
-                       key=lambda c: p.ask(c, COMPONENT, "GetExtents", "u", (0,))[1])
-        self.assertEqual(tuple(p.text(c) for c in panes), self.key.texts(couplet), f"a press after {case}")
+        self.assertEqual(p.role(ROOT), ROLE_APPLICATION, f"the application no longer answers after {case}")
+        self.assertEqual(tuple(p.text(c) for c in self.pane_paths()), self.key.texts(couplet), f"a press after {case}")
         self.assertEqual(self.x.find_window(q.BOX), None, f"an announcement after {case}")
         self.assertEqual(self.x.find_window(q.ABOUT), None, f"the About window after {case}")
 
@@ -114,11 +126,33 @@ class Robustness(ProgramTestCase):
                     self.assertNotEqual(error.get_dbus_name(), "org.freedesktop.DBus.Error.Timeout", case)
                     print(f"{case}: {error.get_dbus_name()}", file=sys.stderr)
                 self.assertUntouched(couplet, case)
+            if self.process.poll() is None:
+                self.back_to_couplet_2()
+
+    def back_to_couplet_2(self):
+        """After a case that pressed something, the state the next case expects,
+        so that each case is judged on its own."""
+        p = self.program
+        for title in (q.BOX, q.ABOUT):
+            if self.x.find_window(title):
+                p.press(p.find("OK", p.window(title))[0])
+                wait_for(lambda: self.x.find_window(title) is None)
+        if tuple(p.text(c) for c in self.pane_paths()) != self.key.texts(2):
+            p.press(p.find(q.RESTART)[0])
+            self.assertShowsCouplet(1)
+            p.press(self.paths()["button"])
+            self.assertShowsCouplet(2)
+
+    def pane_paths(self):
+        p = self.program
+        frame = p.window(q.MAIN)
+        return sorted((c for c in p.children(frame) if p.role(c) == ROLE_LABEL),
+                      key=lambda c: p.ask(c, COMPONENT, "GetExtents", "u", (0,))[1])
 
     def test_1_questions_out_of_range_and_malformed(self):
         # Couplet 2, so that a press of any button of the main window would show.
         p = self.program
-        self.assertTrue(p.ask(self.paths()["button"], ACTION, "DoAction", "i", (0,)))
+        self.assertTrue(p.press(self.paths()["button"]))
         self.assertShowsCouplet(2)
         o = self.paths()
         cases = []
@@ -168,12 +202,12 @@ class Robustness(ProgramTestCase):
 
     def test_2_objects_of_a_window_that_has_closed(self):
         p = self.program
-        self.assertTrue(p.ask(p.find(q.HELP)[0], ACTION, "DoAction", "i", (0,)))
+        self.assertTrue(p.press(p.find(q.HELP, p.window(q.MAIN))[0]))
         self.assertTrue(wait_for(lambda: self.x.find_window(q.ABOUT)))
-        about = wait_for(lambda: p.find(q.ABOUT))[0]
-        label = [c for c in p.children(about) if p.role(c) == 29][0]
+        about = p.window(q.ABOUT)
+        label = [c for c in p.children(about) if p.role(c) == ROLE_LABEL][0]
         ok = p.find("OK", about)[0]
-        self.assertTrue(p.ask(ok, ACTION, "DoAction", "i", (0,)))
+        self.assertTrue(p.press(ok))
         self.assertTrue(wait_for(lambda: self.x.find_window(q.ABOUT) is None))
         couplet = 2
         self.assertShowsCouplet(couplet)

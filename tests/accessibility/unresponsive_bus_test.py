@@ -43,9 +43,21 @@ class UnresponsiveBus(unittest.TestCase):
     def click(self, button):
         self.x.click(*q.centre(q.on_screen(self.client(), q.MAIN_BUTTONS[button][1], DPI)))
 
+    def drawn_pane(self):
+        """The first pane once its text is drawn (more colours than its
+        background and edge) and two looks in a row see the same pixels: a
+        window is mapped before its first frame is drawn."""
+        def settled():
+            first, second = self.pane(), self.pane()
+            if first is None or first != second:
+                return None
+            colours = {first[i:i + 4] for i in range(0, len(first), 4)}
+            return first if len(colours) > 8 else None
+        return wait_for(settled)
+
     def assertClickChangesThePanes(self):
-        self.assertTrue(wait_for(lambda: self.pane() is not None))
-        before = wait_for(lambda: self.pane() if self.pane() == self.pane() else None)
+        before = self.drawn_pane()
+        self.assertIsNotNone(before)
         self.click("bc1")
         self.assertTrue(wait_for(lambda: self.pane() != before), "the click changed nothing")
         self.click("start")

@@ -35,6 +35,12 @@ _xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_i
 _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
+# Windows come and go while the tests look: a window destroyed between two
+# requests is an error to ignore, not a reason for Xlib to end this process.
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, event: 0)
+_xlib.XSetErrorHandler.argtypes = [ctypes.c_void_p]
+_xlib.XSetErrorHandler(ctypes.cast(_ERROR_HANDLER, ctypes.c_void_p))
+
 XK_ESCAPE = 0xFF1B
 XK_RETURN = 0xFF0D
 _ZPIXMAP = 2
