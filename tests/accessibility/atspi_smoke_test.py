@@ -7,6 +7,7 @@ the application, the main window's buttons and panes, pressing a button by
 its action, the About window, and quitting by the quit button's action.
 """
 import os
+import random
 import subprocess
 import sys
 import time
@@ -15,15 +16,25 @@ PROGRAM = sys.argv[1]
 
 
 def start_xvfb():
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=[write], stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as f:
-        number = f.readline().strip()
-    if not number:
-        sys.exit("Xvfb did not start")
-    return xvfb, ":" + number
+    """A private X server, kept as it is when its last client leaves: a reset
+    would take the bus launcher's property off the root window. Its number is
+    drawn at random among high ones: many servers come and go on a shared
+    test machine, and the lowest free one, which -displayfd alone would take,
+    is the most contended."""
+    for _ in range(50):
+        number = random.randrange(200, 2000)
+        if os.path.exists("/tmp/.X11-unix/X%d" % number):
+            continue
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            ready = f.readline().strip()
+        if ready:
+            return xvfb, ":" + ready
+        xvfb.wait()  # the number was taken after all
+    sys.exit("Xvfb did not start")
 
 
 def wait_for(what, check, timeout=60):
@@ -59,6 +70,8 @@ def main():
         desktop = pyatspi.Registry.getDesktop(0)
 
         def our_app():
+            if program.poll() is not None:
+                sys.exit("FAIL: the program ended with status %d before it was on the bus" % program.returncode)
             for app in desktop:
                 if app is not None and app.get_process_id() == program.pid:
                     return app

@@ -163,11 +163,11 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
   if (was.box && was.box == now.box && was.boxActive && !now.boxActive) Activation(Node{Kind::Box, -1, -1, now.box}, false);
   for (std::size_t i = 0; i < forms; ++i) {
     const FormState& state = now.forms[i];
-    bool activated = state.active && !old(i).active;
-    if (activated) Activation(formNode(i), true);
-    // A form's description is what its panes say: a reader presents the
-    // active window's new description, after a choice and as it is activated.
-    if (state.active && (activated || state.description != old(i).description))
+    if (state.active && !old(i).active) Activation(formNode(i), true);
+    // A form's description is what its panes say. A reader presents it with
+    // the window as the window is activated, and the active window's new
+    // description as it changes: the next couplet after a choice.
+    if (state.active && old(i).active && state.description != old(i).description)
       Emit(formNode(i), kObject, "PropertyChange", "accessible-description", 0, 0, Value::String, state.description);
   }
   if (now.box && now.boxActive && !(was.box == now.box && was.boxActive)) {

@@ -228,7 +228,10 @@ int IndexInParent(const Node& node) {
 unsigned RoleNumber(TAccessibleRole role) {
   switch (role) {
     case TAccessibleRole::Frame: return 23;
-    case TAccessibleRole::Alert: return 2;
+    // A dialog, not an alert: a reader's braille line shows a dialog with its
+    // text ("Lithops Identificato dialog Lithops Zandor ... OK push button"),
+    // and an alert with its title alone.
+    case TAccessibleRole::Alert: return 16;
     case TAccessibleRole::PushButton: return 43;
     case TAccessibleRole::Label: return 29;
   }
@@ -238,7 +241,7 @@ unsigned RoleNumber(TAccessibleRole role) {
 const char* RoleName(TAccessibleRole role) {
   switch (role) {
     case TAccessibleRole::Frame: return "frame";
-    case TAccessibleRole::Alert: return "alert";
+    case TAccessibleRole::Alert: return "dialog";
     case TAccessibleRole::PushButton: return "push button";
     case TAccessibleRole::Label: return "label";
   }
