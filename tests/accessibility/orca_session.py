@@ -27,8 +27,12 @@ _RECORDER_CONF = """GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' >> $QUIRAN
 AddVoice "en" "MALE1" "en"
 GenericLanguage "en" "en" "utf-8"
 """
-# SPEECH OUTPUT lines end with the voice's settings, as a dict.
-_LINE = re.compile(r"^\S+ - (SPEECH OUTPUT|BRAILLE LINE): +'(.*)'(\{[^']*('[^']*'[^']*)*\})?$")
+# An entry: its time, its kind, and the text in quotes; SPEECH OUTPUT entries
+# end with the voice's settings, as a dict. A text of several lines goes on
+# in lines indented under the entry's first.
+_ENTRY = re.compile(r"^\S+ - (SPEECH OUTPUT|BRAILLE LINE): +'(.*)'(\{[^']*('[^']*'[^']*)*\})?$", re.DOTALL)
+_START = re.compile(r"^\S+ - (SPEECH OUTPUT|BRAILLE LINE): ")
+_CONTINUATION = " " * 18
 
 
 class Orca:
@@ -102,9 +106,17 @@ class Orca:
 
     def lines(self, since=0):
         """(kind, text) of every speech and braille line Orca presented."""
-        found = []
+        entries = []
         for line in self.text().splitlines():
-            match = _LINE.match(line)
+            if _START.match(line):
+                entries.append(line)
+            elif entries and entries[-1] is not None and line.startswith(_CONTINUATION):
+                entries[-1] += "\n" + line[len(_CONTINUATION):]
+            else:
+                entries.append(None)
+        found = []
+        for entry in filter(None, entries):
+            match = _ENTRY.match(entry)
             if match:
                 found.append((match.group(1), match.group(2)))
         return found[since:]

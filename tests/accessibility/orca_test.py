@@ -49,8 +49,9 @@ class OrcaPresents(ProgramTestCase):
     def test_0_zenity_as_the_measure(self):
         self.orca.set_mark()
         zenity = self.session.start(["zenity", "--question", "--title", q.BOX, "--text", "Lithops Zandor localis"])
-        self.assertIsNotNone(self.orca.wait_for_presented(ZENITY_BAR, kind="BRAILLE LINE"),
-                             self.orca.since_mark())
+        self.assertIsNotNone(self.orca.wait_for_presented(ZENITY_BAR, kind="BRAILLE LINE", seconds=60),
+                             f"Orca presented {self.orca.since_mark()}; Zenity's window is "
+                             f"{'' if self.x.find_window(q.BOX) else 'not '}on the screen")
         self.presented("Lithops Identificato dialog Lithops Zandor localis", "Yes push button")
         self.show("zenity")
         self.assertIn("Yes push button.", wait_for(lambda: "Yes push button." in self.orca.utterances()
