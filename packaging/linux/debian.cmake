@@ -11,6 +11,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quirandel.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Screen readers: libdbus-1 is loaded when the desktop's accessibility bus is
+# there, so the shared-library scan cannot see it; without it the program
+# runs as before, with nothing on the bus.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdbus-1-3")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "identify Lithops succulents with a dichotomous key
 Quirandel helps a grower find out which species a Lithops plant (a living
 stone) belongs to. It walks a dichotomous key, written in Italian: it shows

@@ -125,9 +125,26 @@ def main():
         check(about_text.queryText().getTextAtOffset(0, pyatspi.TEXT_BOUNDARY_LINE_START)[0].strip() != "",
               "the About text's first line")
 
+        # Questions out of bounds get nothing or an error, never a press.
+        texts = [p.queryText().getText(0, -1) for p in panes]
+        for ask in (lambda: frame.getChildAtIndex(-1), lambda: frame.getChildAtIndex(99),
+                    lambda: buttons[0].queryAction().doAction(7),
+                    lambda: frame.queryComponent().getAccessibleAtPoint(-5000, -5000, pyatspi.DESKTOP_COORDS)):
+            check(not quietly(ask), "an out-of-bounds question answered")
+        pane_text = panes[0].queryText()
+        whole = pane_text.getText(0, -1)
+        check(pane_text.getText(-5, 100000) == whole, "text from -5 to 100000")
+        for offset in (-5, 100000):
+            for boundary in range(7):
+                check(not quietly(lambda: pane_text.getTextAtOffset(offset, boundary)[0]),
+                      "text at offset %d" % offset)
+            check(not quietly(lambda: pane_text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS).width),
+                  "a character's extents at offset %d" % offset)
+        check([p.queryText().getText(0, -1) for p in panes] == texts, "the panes as they were")
+
         # Quitting through the quit button's action ends the program.
         check(buttons[3].queryAction().doAction(0), "quitting")
-        program.wait(timeout=30)
+        check(program.wait(timeout=30) == 0, "the program's exit status")
         print("PASS")
     finally:
         if program and program.poll() is None:
@@ -137,6 +154,14 @@ def main():
         launcher.wait()
         xvfb.terminate()
         xvfb.wait()
+
+
+def quietly(ask):
+    """The answer, or None where the program answered with an error."""
+    try:
+        return ask()
+    except Exception:
+        return None
 
 
 def check(condition, what):

@@ -34,21 +34,6 @@ constexpr long kMaxQueuedBytes = 512 * 1024;
 
 // --- Off the main thread: every call here may wait. ---
 
-std::string ReadAtspiBusProperty() {
-  Atom property = XInternAtom(fl_display, "AT_SPI_BUS", True);
-  if (property == None) return {};
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string address;
-  if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), property, 0, 1024, False, XA_STRING, &type,
-                         &format, &count, &after, &data) == Success && data && format == 8)
-    address.assign(reinterpret_cast<char*>(data), count);
-  if (data) XFree(data);
-  return address;
-}
-
 // Asks the session bus where the accessibility bus is, if its launcher runs
 // (a launcher that does not run is not started for us).
 std::string AskSessionBus(const DBusApi& d) {
@@ -117,7 +102,22 @@ void Connect(std::string address) {
   close(handoffPipe[1]);
 }
 
-// --- On the main thread: nothing here waits. ---
+// --- On the main thread: nothing here waits but one X request. ---
+
+std::string ReadAtspiBusProperty() {
+  Atom property = XInternAtom(fl_display, "AT_SPI_BUS", True);
+  if (property == None) return {};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string address;
+  if (XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), property, 0, 1024, False, XA_STRING, &type,
+                         &format, &count, &after, &data) == Success && data && format == 8)
+    address.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return address;
+}
 
 void DispatchNow(void*) {
   if (!connection) return;

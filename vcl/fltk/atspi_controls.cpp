@@ -36,15 +36,14 @@ std::optional<Rect> ScreenPoint(const Node& node, int x, int y, unsigned coordTy
   return Rect{origin->x + x, origin->y + y, 0, 0};
 }
 
-void WriteRect(Writer& out, const Rect& rect, bool withSize = true) {
-  out.Open(DBUS_TYPE_STRUCT);
+// Component's extents come as one struct, Text's as four numbers.
+void WriteRect(Writer& out, const Rect& rect, bool asStruct) {
+  if (asStruct) out.Open(DBUS_TYPE_STRUCT);
   out.Int(rect.x);
   out.Int(rect.y);
-  if (withSize) {
-    out.Int(rect.width);
-    out.Int(rect.height);
-  }
-  out.Close();
+  out.Int(rect.width);
+  out.Int(rect.height);
+  if (asStruct) out.Close();
 }
 
 // Presses wait until the answer has gone and the bus's messages are
@@ -111,7 +110,7 @@ DBusMessage* AnswerComponent(const Call& call) {
     std::optional<Rect> rect = type ? Extents(node, *type) : std::nullopt;
     if (!rect) return fail(InvalidArgs(call));
     if (m == "GetExtents") {
-      WriteRect(out, *rect);
+      WriteRect(out, *rect, true);
     } else {
       out.Int(m == "GetSize" ? rect->width : rect->x);
       out.Int(m == "GetSize" ? rect->height : rect->y);
@@ -217,7 +216,7 @@ DBusMessage* AnswerText(const Call& call) {
       right = std::max(right, cell.x + cell.width), bottom = std::max(bottom, cell.y + cell.height);
       any = true;
     }
-    WriteRect(out, any ? Rect{left - origin->x, top - origin->y, right - left, bottom - top} : Rect{});
+    WriteRect(out, any ? Rect{left - origin->x, top - origin->y, right - left, bottom - top} : Rect{}, false);
   } else if (m == "GetOffsetAtPoint") {
     auto x = in.Int(), y = in.Int();
     auto type = in.UInt();
