@@ -224,6 +224,35 @@ class Robustness(ProgramTestCase):
         # window opens and nothing of the main window is pressed.
         self.run_cases([(ok, ACTION, "DoAction", "i", (0,))], couplet)
 
+    def test_3_the_main_window_under_the_open_box(self):
+        """The box is modal: the mouse cannot press the main window's buttons
+        while it is open, and neither can their actions."""
+        p = self.program
+        self.assertShowsCouplet(2)
+        for couplet in (3, 4):
+            self.assertTrue(p.press(self.paths()["button"]))
+            self.assertShowsCouplet(couplet)
+        p.press(self.paths()["button"])
+        self.assertTrue(wait_for(lambda: self.x.find_window(q.BOX)))
+        frame = p.window(q.MAIN)
+        buttons = [c for c in p.children(frame) if p.object_name(c) in (q.CHOOSE, q.RESTART, q.QUIT, q.HELP)]
+        self.assertEqual(len(buttons), 5)
+        for button in buttons:
+            case = f"DoAction(0) on {p.object_name(button)!r} ({button}) under the box"
+            with self.subTest(case=case):
+                try:
+                    print(f"{case}: {p.press(button)!r}", file=sys.stderr)
+                except dbus.DBusException as error:
+                    print(f"{case}: {error.get_dbus_name()}", file=sys.stderr)
+                self.assertIsNone(self.process.poll(), f"the program ended after {case}")
+                self.assertTrue(self.x.find_window(q.BOX), f"the box closed after {case}")
+                self.assertIsNone(self.x.find_window(q.ABOUT), f"the About window opened after {case}")
+                self.assertEqual(tuple(p.text(c) for c in self.pane_paths()), self.key.texts(4), case)
+        if self.process.poll() is None and self.x.find_window(q.BOX):
+            p.press(p.find("OK", p.window(q.BOX))[0])
+            self.assertTrue(wait_for(lambda: self.x.find_window(q.BOX) is None))
+            self.assertShowsCouplet(1)
+
 
 if __name__ == "__main__":
     program_fixture.run(sys.argv)
