@@ -104,7 +104,7 @@ def window(app, names, role_names=("frame", "dialog", "alert", "window")):
 def dump(accessible, indent=0):
     """The tree as lines: role, name, states, extents, and text where there is one."""
     line = f"{'  ' * indent}{role(accessible)} {accessible.name!r}"
-    if indent:
+    if role(accessible) != "application":
         line += " [" + " ".join(sorted(states(accessible))) + "]"
         try:
             line += " at %s" % (extents(accessible),)
