@@ -1,0 +1,147 @@
+"""Orca, the screen reader, running in a Session: its debug log records every
+line it shows on a braille display ("BRAILLE LINE:") and every utterance
+("SPEECH OUTPUT:"); the utterances reach a speech-dispatcher of the session,
+whose one output module writes what it is given to a file instead of a
+sound card (there is none under Xvfb: ALSA's null device stands in).
+
+Orca writes its debug file through a block buffer, so that its last lines
+would wait for more; given a terminal it writes line by line. Its debug
+file is therefore a pseudo-terminal, copied to a file by this process."""
+
+import os
+import re
+import subprocess
+import sys
+import threading
+import tty
+
+from atspi_session import wait_for
+
+_SPEECHD_CONF = """AddModule "recorder" "sd_generic" "recorder.conf"
+DefaultModule recorder
+DefaultLanguage "en"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+"""
+_RECORDER_CONF = """GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' >> $QUIRANDEL_SPOKEN"
+AddVoice "en" "MALE1" "en"
+GenericLanguage "en" "en" "utf-8"
+"""
+# An entry: its time, its kind, and the text in quotes; SPEECH OUTPUT entries
+# end with the voice's settings, as a dict. A text of several lines goes on
+# in lines indented under the entry's first.
+_ENTRY = re.compile(r"^\S+ - (SPEECH OUTPUT|BRAILLE LINE): +'(.*)'(\{[^']*('[^']*'[^']*)*\})?$", re.DOTALL)
+_START = re.compile(r"^\S+ - (SPEECH OUTPUT|BRAILLE LINE): ")
+_CONTINUATION = " " * 18
+
+
+class Orca:
+    def __init__(self, session):
+        self.session = session
+        self.log = os.path.join(session.directory, "orca-debug.txt")
+        self.spoken = os.path.join(session.directory, "spoken.txt")
+        config = os.path.join(session.env["XDG_CONFIG_HOME"], "speech-dispatcher")
+        os.makedirs(os.path.join(config, "modules"))
+        with open(os.path.join(config, "speechd.conf"), "w") as conf:
+            conf.write(_SPEECHD_CONF)
+        with open(os.path.join(config, "modules", "recorder.conf"), "w") as conf:
+            conf.write(_RECORDER_CONF)
+        env = dict(session.env, QUIRANDEL_SPOKEN=self.spoken)
+        self.speechd = session.start(["speech-dispatcher", "--run-single", "--timeout", "0"], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not wait_for(lambda: os.path.exists(os.path.join(session.env["XDG_RUNTIME_DIR"],
+                                                            "speech-dispatcher", "speechd.sock"))):
+            raise RuntimeError("speech-dispatcher did not start")
+        self._copy_terminal_to_log()
+        env["PATH"] = self._session_pgrep() + ":" + env["PATH"]
+        # As python3, not "orca", so that this Orca keeps no other session's
+        # Orca from starting (see _session_pgrep).
+        self.process = session.start([sys.executable, "/usr/bin/orca", "--debug-file=" + self.terminal], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.mark = 0
+        if not wait_for(lambda: ("SPEECH OUTPUT", "Screen reader on.") in self.lines(), seconds=90):
+            raise RuntimeError("Orca did not start:\n" + self.text()[-3000:])
+
+    def _session_pgrep(self):
+        """Orca will not start while another Orca runs for the same user
+        (`pgrep -u UID -x orca`): on a machine where other sessions run their
+        own, it asks this pgrep, which counts only this session's processes."""
+        directory = os.path.join(self.session.directory, "bin")
+        os.mkdir(directory)
+        path = os.path.join(directory, "pgrep")
+        with open(path, "w") as script:
+            script.write('#!/bin/sh\n'
+                         'for pid in $(/usr/bin/pgrep "$@"); do\n'
+                         '  tr "\\0" "\\n" < /proc/$pid/environ 2>/dev/null |\n'
+                         '    grep -qxF "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" && echo $pid\n'
+                         'done\n'
+                         'exit 0\n')
+        os.chmod(path, 0o755)
+        return directory
+
+    def _copy_terminal_to_log(self):
+        master, slave = os.openpty()
+        tty.setraw(slave)
+        self.terminal = os.ttyname(slave)
+        self._keep = slave  # so that Orca's close leaves the terminal there
+
+        def copy():
+            with open(self.log, "ab", buffering=0) as log:
+                while True:
+                    try:
+                        data = os.read(master, 65536)
+                    except OSError:
+                        return
+                    if not data:
+                        return
+                    log.write(data)
+        threading.Thread(target=copy, daemon=True).start()
+
+    def text(self):
+        try:
+            with open(self.log, errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
+
+    def lines(self, since=0):
+        """(kind, text) of every speech and braille line Orca presented."""
+        entries = []
+        for line in self.text().splitlines():
+            if _START.match(line):
+                entries.append(line)
+            elif entries and entries[-1] is not None and line.startswith(_CONTINUATION):
+                entries[-1] += "\n" + line[len(_CONTINUATION):]
+            else:
+                entries.append(None)
+        found = []
+        for entry in filter(None, entries):
+            match = _ENTRY.match(entry)
+            if match:
+                found.append((match.group(1), match.group(2)))
+        return found[since:]
+
+    def set_mark(self):
+        """Lines presented from now on are what `since_mark` returns."""
+        self.mark = len(self.lines())
+
+    def since_mark(self):
+        return self.lines(self.mark)
+
+    def wait_for_presented(self, *texts, kind=None, seconds=30):
+        """Waits until every text appears in one line presented since the mark
+        (of that kind, if given); returns that line."""
+        def found():
+            for line_kind, line in self.since_mark():
+                if (kind is None or kind == line_kind) and all(t in line for t in texts):
+                    return line
+            return None
+        return wait_for(found, seconds=seconds)
+
+    def utterances(self):
+        """What reached the speech server's output module."""
+        try:
+            with open(self.spoken, errors="replace") as spoken:
+                return spoken.read().splitlines()
+        except FileNotFoundError:
+            return []

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""The program's accessible tree, read from another process through pyatspi
+as a screen reader reads it: roles, names, states, texts and screen
+rectangles, checked against the real windows on the X server (at the DPI
+given, and after the main window is moved), and the object at a point.
+
+    tree_test.py PROGRAM KEY_FACTS [--dpi N]
+"""
+
+import sys
+
+from atspi_session import wait_for
+import program_fixture
+from program_fixture import ProgramTestCase, reader
+import quirandel_program as q
+
+
+class Tree(ProgramTestCase):
+    def assertExtents(self, accessible, expected):
+        """Extents are live facts: wait until they agree (a move takes a moment
+        to reach the program), then say where they stand."""
+        wait_for(lambda: reader.extents(accessible) == tuple(expected), seconds=10)
+        self.assertEqual(reader.extents(accessible), tuple(expected),
+                         f"{reader.role(accessible)} {accessible.name!r}")
+
+    def assertAtPoint(self, rect, expected):
+        point = q.centre(rect)
+        found = reader.at_point(self.app_window_at(point), *point)
+        self.assertIsNotNone(found, f"nothing at {point}")
+        self.assertEqual((reader.role(found), found.name, reader.extents(found)),
+                         (reader.role(expected), expected.name, reader.extents(expected)), f"at {point}")
+
+    def app_window_at(self, point):
+        """The program's window at a point: the active one first, as it is on top."""
+        windows = [c for c in reader.children(reader.fresh(self.app))
+                   if c is not None and "showing" in reader.states(c)]
+        for child in sorted(windows, key=lambda w: "active" not in reader.states(w)):
+            x, y, w, h = reader.extents(child)
+            if x <= point[0] < x + w and y <= point[1] < y + h:
+                return child
+        self.fail(f"no window of the program at {point}")
+
+    # -- the tests -------------------------------------------------------------
+
+    def test_1_application_and_main_frame(self):
+        self.assertEqual(reader.role(self.app), "application")
+        self.assertEqual(self.app.name, q.APPLICATION)
+        main = self.main()
+        self.assertLessEqual({"showing", "visible", "enabled", "sensitive", "active"}, reader.states(main))
+        self.assertEqual(reader.extents(main), self.client(q.MAIN))
+
+    def test_2_buttons_are_push_buttons_named_by_their_hints_with_one_action(self):
+        buttons = self.main_buttons()
+        client = self.client(q.MAIN)
+        for key, (name, design) in q.MAIN_BUTTONS.items():
+            with self.subTest(button=key):
+                button = buttons[key]
+                self.assertIsNotNone(button, f"no push button named {name!r}")
+                self.assertEqual(button.name, name)
+                self.assertLessEqual({"showing", "visible", "enabled", "sensitive"}, reader.states(button))
+                self.assertEqual(reader.actions(button), [("click", "Premi")])
+                self.assertExtents(button, q.on_screen(client, design, self.dpi))
+                self.assertAtPoint(reader.extents(button), button)
+
+    def test_3_panes_are_labels_holding_the_couplet(self):
+        panes = self.panes()
+        self.assertEqual(len(panes), 2)
+        client = self.client(q.MAIN)
+        for pane, expected, design in zip(panes, self.key.texts(1), q.MAIN_PANES):
+            with self.subTest(pane=expected):
+                self.assertEqual(pane.name, expected)
+                self.assertEqual(reader.text(pane), expected)
+                self.assertEqual(pane.queryText().characterCount, len(expected))
+                self.assertLessEqual({"showing", "visible", "enabled"}, reader.states(pane))
+                self.assertExtents(pane, q.on_screen(client, design, self.dpi))
+
+    def test_4_a_point_off_every_window_finds_nothing_of_the_main_frame(self):
+        x, y, w, h = self.client(q.MAIN)
+        for point in [(x - 1, y - 1), (x + w, y + h), (-100, -100), (100000, 100000)]:
+            with self.subTest(point=point):
+                found = self.main().queryComponent().getAccessibleAtPoint(*point, 0)
+                self.assertIsNone(found)
+
+    def test_5_extents_follow_the_main_window_when_it_moves(self):
+        window = self.x.find_window(q.MAIN)
+        x, y, w, h = self.client(q.MAIN)
+        target = (x - 200 if x >= 250 else x + 200, 768 - h - 10)
+        self.x.move(window, *target)
+        self.assertTrue(wait_for(lambda: self.client(q.MAIN)[:2] == target), self.client(q.MAIN))
+        moved = self.client(q.MAIN)
+        self.assertExtents(self.main(), moved)
+        buttons = self.main_buttons()
+        for key, (_, design) in q.MAIN_BUTTONS.items():
+            with self.subTest(button=key):
+                self.assertExtents(buttons[key], q.on_screen(moved, design, self.dpi))
+                self.assertAtPoint(reader.extents(buttons[key]), buttons[key])
+        for pane, design in zip(self.panes(), q.MAIN_PANES):
+            self.assertExtents(pane, q.on_screen(moved, design, self.dpi))
+
+    def test_6_about_window_through_its_action(self):
+        self.assertTrue(reader.press(self.main_buttons()["help"]))
+        about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT], ["frame", "dialog", "window"]))
+        self.assertIsNotNone(about, "\n".join(reader.dump(self.app)))
+        print("\n".join(reader.dump(about)), file=sys.stderr)
+        client = self.client(q.ABOUT)
+        self.assertTrue(wait_for(lambda: "active" in reader.states(about)), reader.states(about))
+        self.assertLessEqual({"showing", "visible", "enabled", "sensitive", "active"}, reader.states(about))
+        self.assertExtents(about, client)
+        labels = reader.find(about, "label")
+        self.assertEqual(len(labels), 1)
+        self.assertEqual(reader.text(labels[0]), self.key.about)
+        # Line by line, as a reader's "say line" asks.
+        t = labels[0].queryText()
+        offset = 0
+        for line in self.key.about.split("\n"):
+            with self.subTest(line=line):
+                self.assertEqual(t.getText(offset, offset + len(line)), line)
+            offset += len(line) + 1
+        self.assertExtents(labels[0], q.on_screen(client, q.ABOUT_PANE, self.dpi))
+        ok = reader.find(about, "push button", "OK")
+        self.assertEqual(len(ok), 1)
+        self.assertEqual(reader.actions(ok[0]), [("click", "Premi")])
+        self.assertExtents(ok[0], q.on_screen(client, q.ABOUT_BUTTON[1], self.dpi))
+        self.assertAtPoint(reader.extents(ok[0]), ok[0])
+        self.assertTrue(reader.press(ok[0]))
+        self.assertTrue(wait_for(lambda: self.x.find_window(q.ABOUT) is None))
+        self.assertTrue(wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT]) is None),
+                        "the hidden About window is still showing in the tree")
+        self.assertTrue(wait_for(lambda: "active" in reader.states(self.main())))
+
+    def test_7_announcement_is_a_modal_alert_with_its_text_and_buttons(self):
+        # couplets 1, 2, 3, 4, then "localis"
+        for step in range(4):
+            self.assertTrue(reader.press(self.main_buttons()["bc1"]))
+            if step < 3:
+                expected = self.key.texts([2, 3, 4][step])[0]
+                self.assertTrue(wait_for(lambda: reader.text(self.panes()[0]) == expected))
+        box = wait_for(lambda: reader.window(reader.fresh(self.app), [q.BOX], ["alert", "dialog"]))
+        self.assertIsNotNone(box, "\n".join(reader.dump(self.app)))
+        print("\n".join(reader.dump(box)), file=sys.stderr)
+        self.assertTrue(wait_for(lambda: "active" in reader.states(box)), reader.states(box))
+        self.assertLessEqual({"showing", "visible", "enabled", "sensitive", "active", "modal"},
+                             reader.states(box))
+        geometry = self.client(q.BOX)
+        self.assertExtents(box, geometry)
+        labels = reader.find(box, "label")
+        self.assertEqual([(label.name, reader.text(label)) for label in labels],
+                         [("Lithops Zandor localis", "Lithops Zandor localis")])
+        buttons = reader.find(box, "push button")
+        self.assertEqual([b.name for b in buttons], ["OK", "Annulla"])
+        for button in buttons:
+            with self.subTest(button=button.name):
+                x, y, w, h = reader.extents(button)
+                self.assertTrue(geometry[0] <= x and x + w <= geometry[0] + geometry[2] and
+                                geometry[1] <= y and y + h <= geometry[1] + geometry[3],
+                                (reader.extents(button), geometry))
+                self.assertEqual(len(reader.actions(button)), 1)
+                self.assertAtPoint(reader.extents(button), button)
+        self.assertNotIn("active", reader.states(self.main()))
+        self.assertTrue(reader.press(buttons[0]))
+        self.assertTrue(wait_for(lambda: self.x.find_window(q.BOX) is None))
+        self.assertTrue(wait_for(lambda: [reader.text(p) for p in self.panes()] == list(self.key.texts(1))))
+
+
+if __name__ == "__main__":
+    program_fixture.run(sys.argv)
