@@ -144,10 +144,11 @@ DBusMessage* AnswerAction(const Call& call) {
     out.Close();
     return answer.Done();
   }
-  auto index = Reader(call.message).Int();
+  Reader in(call.message);
+  auto index = in.Int();
   bool known = m == "GetDescription" || m == "GetName" || m == "GetLocalizedName" || m == "GetKeyBinding" ||
                m == "DoAction";
-  if (!known || !index || *index != 0) return answer.Instead(known ? InvalidArgs(call) : nullptr);
+  if (!known || !index || *index != 0 || !in.Finished()) return answer.Instead(known ? InvalidArgs(call) : nullptr);
   if (m == "GetName") {
     out.String(kPressActionName);
   } else if (m == "GetLocalizedName") {

@@ -46,6 +46,9 @@ public:
   std::optional<bool> Boolean();
   // A variant holding an int32.
   std::optional<std::int32_t> VariantInt();
+  // Whether every argument has been read: a call with more than its method
+  // takes is not that method's.
+  bool Finished() const { return !more_; }
 
 private:
   template <class T>
