@@ -215,6 +215,14 @@ int DisplayScaled(int designPixels) {
   return ReadOnUi<int>([=] { return fltk_backend::Scale(designPixels); });
 }
 
+ScreenRect WorkArea() {
+  return ReadOnUi<ScreenRect>([] {
+    ScreenRect area;
+    Fl::screen_work_area(area.left, area.top, area.width, area.height, 0);
+    return area;
+  });
+}
+
 ScreenRect ClientRectOnScreen(const TForm& form) {
   return ReadOnUi<ScreenRect>([&] { return WindowRectOnUi(*form.native().window); });
 }
