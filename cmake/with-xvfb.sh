@@ -4,9 +4,15 @@
 #   with-xvfb.sh [--wm openbox|xfwm4|mutter] DPI COMMAND [ARGS...]
 wm=
 if [ "$1" = --wm ]; then wm=$2; shift 2; fi
+# The screen is QUIRANDEL_SCREEN (WIDTHxHEIGHT, 1280x1024 unless told) at
+# 96 DPI, and as many more pixels as the DPI asks: the same screen at 150 or
+# 200 %. Its stated millimetres, whole numbers, then give the DPI asked for;
+# 768 pixels at 192 DPI would state 191.
 dpi=$1; shift
+size=${QUIRANDEL_SCREEN:-1280x1024}
+width=$((${size%x*} * dpi / 96)) height=$((${size#*x} * dpi / 96))
 number=$(mktemp)
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -dpi "$dpi" -noreset -nolisten tcp >"$number" 2>/dev/null &
+Xvfb -displayfd 1 -screen 0 "${width}x${height}x24" -dpi "$dpi" -noreset -nolisten tcp >"$number" 2>/dev/null &
 xvfb=$!
 manager=
 trap 'kill $manager $xvfb 2>/dev/null; rm -f "$number"' EXIT

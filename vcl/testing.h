@@ -68,6 +68,10 @@ inline bool Eventually(const std::function<bool()>& check, milliseconds bound = 
 // Design pixels (96 DPI) as the form layer scales them on this display.
 int DisplayScaled(int designPixels);
 
+// Where windows may stand: the screen as large as it really is, less what the
+// desktop keeps for itself (a panel, a taskbar). Real pixels.
+ScreenRect WorkArea();
+
 // Where things are on the screen now (real pixels).
 ScreenRect ClientRectOnScreen(const TForm& form);
 // The form's whole window, with the frame the window system draws around it

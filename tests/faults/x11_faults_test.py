@@ -7,6 +7,7 @@ the display going away under it, and the signals that end a session.
 
 import os
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -17,12 +18,14 @@ TITLE = "Quirandel By Pomeletto"
 
 
 class Xvfb:
-    """A private X server, so that it can be killed and looked at alone."""
+    """A private X server, so that it can be killed and looked at alone. It
+    never resets: a reset, when the last client leaves (the test's xwininfo),
+    drops a client that is still connecting (the program, on a busy machine)."""
 
     def __init__(self):
         read, write = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-noreset", "-nolisten", "tcp"],
             pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as pipe:
@@ -55,15 +58,27 @@ def wait_for(condition, seconds=10):
 
 
 def unused_display():
-    number = 90
-    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-        number += 1
-    return f":{number}"
+    """A display that no X server has, nor can take while the socket returned
+    is open: its abstract socket is bound here (and refuses connections), as an
+    X server binds it to claim the number."""
+    for number in range(64, 1024):
+        claim = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            claim.bind(f"\0/tmp/.X11-unix/X{number}")
+        except OSError:
+            claim.close()
+            continue
+        if os.path.exists(f"/tmp/.X11-unix/X{number}"):  # a server of another network namespace
+            claim.close()
+            continue
+        return claim, f":{number}"
+    raise RuntimeError("no display number free")
 
 
 class NoDisplay(unittest.TestCase):
     def test_one_line_naming_the_display_and_status_one(self):
-        display = unused_display()
+        claim, display = unused_display()
+        self.addCleanup(claim.close)
         cases = [({"DISPLAY": display}, f'"{display}"'), ({}, "DISPLAY is not set")]
         for env, named in cases:
             with self.subTest(display=env.get("DISPLAY", "unset")):
@@ -86,7 +101,10 @@ class WithItsOwnDisplay(unittest.TestCase):
     def started(self):
         program = start(self.x.display)
         self.addCleanup(lambda: program.poll() is None and program.kill())
-        self.assertTrue(wait_for(lambda: TITLE in self.x.windows()), "the main window did not show")
+        if not wait_for(lambda: TITLE in self.x.windows() or program.poll() is not None):
+            self.fail("the main window did not show")
+        if program.poll() is not None:
+            self.fail(f"the program ended with status {program.returncode}: {program.communicate()[1]}")
         return program
 
     def test_the_display_going_away_ends_it_with_one_line_and_status_one(self):

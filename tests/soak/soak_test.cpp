@@ -63,6 +63,18 @@ bool Inside(const ScreenRect& r, ScreenPoint p) {
   return p.x >= r.left && p.x < r.left + r.width && p.y >= r.top && p.y < r.top + r.height;
 }
 
+bool Within(const ScreenRect& inner, const ScreenRect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.left + inner.width <= outer.left + outer.width &&
+         inner.top + inner.height <= outer.top + outer.height;
+}
+
+// Empty (no width or no height) where they do not meet.
+ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
+  int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+  int right = std::min(a.left + a.width, b.left + b.width), bottom = std::min(a.top + a.height, b.top + b.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
 // Where the windows and their controls are. The main window never moves; the
 // About window keeps its frame and controls around its client corner, which
 // the model says; the box is where the window system opened it.
@@ -88,6 +100,15 @@ public:
   }
 
   ScreenRect AboutFrame(ScreenPoint at) const { return Moved(aboutFrame_, at); }
+
+  // The client corners that keep the About window's whole frame, and so its
+  // controls, within `area`.
+  ScreenRect AboutCornersWithin(const ScreenRect& area) const {
+    return {area.left - aboutFrame_.left, area.top - aboutFrame_.top, area.width - aboutFrame_.width + 1,
+            area.height - aboutFrame_.height + 1};
+  }
+
+  const ScreenRect& MainFrame() const { return mainFrame_; }
 
   ScreenRect RectOf(Target target, const ModelState& state) const {
     if (target == Target::AboutOk || target == Target::AboutText) return Moved(aboutControls_.at(target), state.aboutAt);
@@ -185,6 +206,13 @@ class Chooser {
 public:
   explicit Chooser(unsigned long seed) : random_(static_cast<std::mt19937::result_type>(seed)) {}
 
+  // Where the About window's client corner may be moved to: anywhere in
+  // `anywhere`, and half the time within `overMain` (empty when it cannot).
+  void AllowMoves(const ScreenRect& anywhere, const ScreenRect& overMain) {
+    anywhere_ = anywhere;
+    overMain_ = overMain;
+  }
+
   Action Next(const ModelState& state) {
     struct Choice {
       int weight;
@@ -227,14 +255,18 @@ public:
   }
 
 private:
-  // Anywhere the whole About window stays on the 1280 x 1024 screen; half the
-  // time over the main window.
   ScreenPoint Somewhere() {
-    if (random_() % 2) return {200 + static_cast<int>(random_() % 300), 50 + static_cast<int>(random_() % 250)};
-    return {10 + static_cast<int>(random_() % 850), 40 + static_cast<int>(random_() % 560)};
+    bool overMain = random_() % 2 && overMain_.width > 0 && overMain_.height > 0;
+    return Within(overMain ? overMain_ : anywhere_);
+  }
+
+  ScreenPoint Within(const ScreenRect& r) {
+    int x = r.left + static_cast<int>(random_() % static_cast<unsigned>(r.width));
+    return {x, r.top + static_cast<int>(random_() % static_cast<unsigned>(r.height))};
   }
 
   std::mt19937 random_;
+  ScreenRect anywhere_, overMain_;
 };
 
 // Counts of what the program holds, sampled at rest (no box, no About window,
@@ -303,6 +335,7 @@ public:
     Perform(layout, help);
     ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible; }));
     layout.LearnAbout();
+    ASSERT_NO_FATAL_FAILURE(AllowMoves(layout));
     ScreenRect about = ClientRectOnScreen(*Form2);
     model_.MoveAbout({about.left, about.top});
     Apply(model_, layout, help, std::nullopt);
@@ -325,6 +358,19 @@ public:
   }
 
 private:
+  // Every move keeps the About window whole on the work area, whatever the
+  // screen's size: a control moved off it could not be clicked. Half the
+  // moves put it over the main window.
+  void AllowMoves(const Layout& layout) {
+    ScreenRect work = WorkArea(), main = layout.MainFrame();
+    std::cout << "soak: work area " << work.width << "x" << work.height << " at " << work.left << "," << work.top
+              << std::endl;
+    ASSERT_TRUE(Within(main, work)) << "the main window is not whole on the screen";
+    ScreenRect anywhere = layout.AboutCornersWithin(work);
+    ASSERT_TRUE(anywhere.width > 0 && anywhere.height > 0) << "the About window does not fit on the screen";
+    chooser_.AllowMoves(anywhere, Intersection(anywhere, main));
+  }
+
   void Step(const Layout& layout, std::optional<Action> chosen = std::nullopt) {
     std::optional<MessageBoxView> box = model_.State().box ? OpenMessageBox() : std::nullopt;
     Action action = chosen ? *chosen : Next(layout, box);

@@ -125,6 +125,67 @@ fltk_backend::PaneWidget& Pane(const TStaticText& pane) {
   return *static_cast<fltk_backend::PaneWidget*>(pane.native().widget);
 }
 
+// Whether the screen shows the window `xid` at `at`: mapped, framed and placed
+// by a window manager if one runs, and not covered there by another window
+// (but for a hint, which goes when the pointer moves on).
+bool ShowsAt(Display* display, Window xid, ScreenPoint at) {
+  Window root = DefaultRootWindow(display), parent = root, child = 0;
+  int x = 0, y = 0;
+  while (XTranslateCoordinates(display, root, parent, at.x, at.y, &x, &y, &child) && child) {
+    if (child == xid) return true;
+    XWindowAttributes attributes{};
+    if (parent == root && XGetWindowAttributes(display, child, &attributes) && attributes.override_redirect)
+      return true;
+    parent = child;
+  }
+  return false;
+}
+
+// Where the program's window that `locate` names (on the UI thread) has the
+// spot that `locate` gives, once the screen shows it there and it stands
+// still: a window manager frames, places and stacks windows in its own time,
+// later still on a busy machine, and a press sent before lands elsewhere.
+// After the patience, where it is then.
+using Spot = std::pair<Window, ScreenPoint>;
+
+template <class Locate>
+ScreenPoint WhenShown(const Locate& locate) {
+  auto read = [&] { return ReadOnUi<Spot>([&] { return locate(); }); };
+  Display* display = UserDisplay();
+  auto deadline = Clock::now() + kPatience;
+  Spot spot = read();
+  while (spot.first && Clock::now() < deadline) {
+    XSync(display, False);
+    if (ShowsAt(display, spot.first, spot.second)) {
+      Spot again = read();
+      if (again.second.x == spot.second.x && again.second.y == spot.second.y) return spot.second;
+      spot = again;
+      continue;
+    }
+    std::this_thread::sleep_for(20ms);
+    spot = read();
+  }
+  return spot.second;
+}
+
+const Fl_Widget& WidgetOf(const TControl& control) {
+  if (auto* pane = dynamic_cast<const TStaticText*>(&control)) return *pane->native().widget;
+  return *static_cast<const TSpeedButton&>(control).native().widget;
+}
+
+ScreenRect ControlRectOnUi(const TControl& control) {
+  ScreenRect client = WindowRectOnUi(*control.Owner().native().window);
+  const Fl_Widget& widget = WidgetOf(control);
+  return {client.left + widget.x(), client.top + widget.y(), widget.w(), widget.h()};
+}
+
+// A control's middle, once the screen shows it.
+ScreenPoint ShownCentre(const TControl& control) {
+  return WhenShown([&] {
+    return Spot{fl_xid(control.Owner().native().window.get()), ControlRectOnUi(control).Centre()};
+  });
+}
+
 }  // namespace
 
 namespace {
@@ -132,7 +193,8 @@ namespace {
 // On the screen where it will stay: a window manager has framed and placed it.
 bool Viewable(Fl_Window& window) {
   XWindowAttributes attributes{};
-  return XGetWindowAttributes(fl_display, fl_xid(&window), &attributes) && attributes.map_state == IsViewable;
+  return window.shown() && XGetWindowAttributes(fl_display, fl_xid(&window), &attributes) &&
+         attributes.map_state == IsViewable;
 }
 
 // The user sits down once the main window is on screen.
@@ -215,6 +277,14 @@ int DisplayScaled(int designPixels) {
   return ReadOnUi<int>([=] { return fltk_backend::Scale(designPixels); });
 }
 
+ScreenRect WorkArea() {
+  return ReadOnUi<ScreenRect>([] {
+    ScreenRect area;
+    Fl::screen_work_area(area.left, area.top, area.width, area.height, 0);
+    return area;
+  });
+}
+
 ScreenRect ClientRectOnScreen(const TForm& form) {
   return ReadOnUi<ScreenRect>([&] { return WindowRectOnUi(*form.native().window); });
 }
@@ -224,13 +294,7 @@ ScreenRect FrameRectOnScreen(const TForm& form) {
 }
 
 ScreenRect RectOnScreen(const TControl& control) {
-  return ReadOnUi<ScreenRect>([&] {
-    ScreenRect client = WindowRectOnUi(*control.Owner().native().window);
-    const Fl_Widget* widget = nullptr;
-    if (auto* pane = dynamic_cast<const TStaticText*>(&control)) widget = pane->native().widget;
-    if (auto* button = dynamic_cast<const TSpeedButton*>(&control)) widget = button->native().widget;
-    return ScreenRect{client.left + widget->x(), client.top + widget->y(), widget->w(), widget->h()};
-  });
+  return ReadOnUi<ScreenRect>([&] { return ControlRectOnUi(control); });
 }
 
 void MoveMouse(ScreenPoint at) {
@@ -255,7 +319,7 @@ void Click(ScreenPoint at, MouseButton button) {
   ReleaseMouse(at, button);
 }
 
-void Click(const TControl& control, MouseButton button) { Click(RectOnScreen(control).Centre(), button); }
+void Click(const TControl& control, MouseButton button) { Click(ShownCentre(control), button); }
 
 void DoubleClick(ScreenPoint at, MouseButton button) {
   MoveMouse(at);
@@ -267,7 +331,7 @@ void DoubleClick(ScreenPoint at, MouseButton button) {
   }
 }
 
-void Hover(const TControl& control) { MoveMouse(RectOnScreen(control).Centre()); }
+void Hover(const TControl& control) { MoveMouse(ShownCentre(control)); }
 
 void PressKey(Key key) {
   Display* display = UserDisplay();
@@ -319,25 +383,33 @@ std::optional<MessageBoxView> OpenMessageBox() {
 }
 
 void Dismiss(Dismissal how) {
-  struct Target {
-    ScreenRect ok, cancel;
-    Window xid = 0;
+  // The button's middle once the screen shows it; nowhere if the box is gone.
+  auto button = [](bool ok) {
+    return WhenShown([ok] {
+      fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
+      if (!box) return Spot{};
+      Fl_Widget* button = ok ? box->buttons.front() : box->buttons.back();
+      return Spot{fl_xid(box->window), BoxButtonRect(*box, button).Centre()};
+    });
   };
-  auto target = ReadOnUi<std::optional<Target>>([]() -> std::optional<Target> {
+  auto xid = ReadOnUi<Window>([] {
     fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
-    if (!box) return std::nullopt;
-    Target t;
-    t.ok = BoxButtonRect(*box, box->buttons.front());
-    t.cancel = BoxButtonRect(*box, box->buttons.back());
-    t.xid = fl_xid(box->window);
-    return t;
+    return box ? fl_xid(box->window) : Window{0};
   });
-  if (!target) throw std::runtime_error("no message box to dismiss");
+  if (!xid) throw std::runtime_error("no message box to dismiss");
   switch (how) {
-    case Dismissal::Ok: Click(target->ok.Centre()); break;
-    case Dismissal::Cancel: Click(target->cancel.Centre()); break;
-    case Dismissal::Escape: PressKey(Key::Escape); break;
-    case Dismissal::CloseButton: SendDeleteWindow(UserDisplay(), target->xid); break;
+    case Dismissal::Ok: Click(button(true)); break;
+    case Dismissal::Cancel: Click(button(false)); break;
+    case Dismissal::Escape:
+      // The key goes where the keyboard focus is: to the box once it is active.
+      button(true);
+      WaitUntil([] {
+        fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
+        return !box || fltk_backend::IsActive(*box->window);
+      });
+      PressKey(Key::Escape);
+      break;
+    case Dismissal::CloseButton: SendDeleteWindow(UserDisplay(), xid); break;
   }
 }
 
@@ -391,7 +463,10 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
     Window xid;
     ScreenPoint to;
   };
-  // The program's windows place their frame's corner: the client lies within.
+  // Once a window manager has framed and placed it, or it would place it
+  // after the move. The program's windows place their frame's corner: the
+  // client lies within.
+  WaitUntil([&] { return Viewable(*form.native().window); });
   Move move = ReadOnUi<Move>([&] {
     Fl_Window& window = *form.native().window;
     fltk_backend::ScreenFrame frame = fltk_backend::FrameOf(window);

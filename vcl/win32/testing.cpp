@@ -464,6 +464,12 @@ TextLayout LayoutOf(const TStaticText& pane, std::string_view text) {
   });
 }
 
+ScreenRect WorkArea() {
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return ToScreenRect(area);
+}
+
 void RequestClose(const TForm& form) {
   OnUiThread([&] { PostMessageW(WindowOf(form), WM_SYSCOMMAND, SC_CLOSE, 0); });
 }
