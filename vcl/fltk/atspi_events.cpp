@@ -115,18 +115,22 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
   const std::size_t forms = now.forms.size();
   auto old = [&](std::size_t i) { return i < was.forms.size() ? was.forms[i] : FormState{}; };
   auto formNode = [](std::size_t i) { return Node{Kind::Form, static_cast<int>(i), -1, 0}; };
+  // The windows that lost the activation say so after the one that gained it:
+  // a reader that hears the old window go first forgets where it was, and
+  // then does not present the new one (Orca says nothing of the box).
+  std::vector<Node> deactivated;
 
   // Windows gone first: the box, then forms hidden.
   if (was.box && was.box != now.box) {
     Node box{Kind::Box, -1, -1, was.box};
-    if (was.boxActive) Activation(box, false);
+    if (was.boxActive) deactivated.push_back(box);
     State(box, "showing", false);
     WindowEvent(box, "Destroy");
     Child("remove", CountShown(was, was.forms.size()), box);
   }
   for (std::size_t i = 0; i < forms; ++i) {
     if (!old(i).shown || now.forms[i].shown) continue;
-    if (old(i).active) Activation(formNode(i), false);
+    if (old(i).active) deactivated.push_back(formNode(i));
     State(formNode(i), "showing", false);
     State(formNode(i), "visible", false);
     Child("remove", CountShown(was, i), formNode(i));
@@ -157,10 +161,9 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
       Emit(pane, kObject, "PropertyChange", "accessible-name", 0, 0, Value::String, texts[j]);
     }
   }
-  // Activation: the window left, then the window entered.
   for (std::size_t i = 0; i < forms; ++i)
-    if (old(i).active && !now.forms[i].active && now.forms[i].shown) Activation(formNode(i), false);
-  if (was.box && was.box == now.box && was.boxActive && !now.boxActive) Activation(Node{Kind::Box, -1, -1, now.box}, false);
+    if (old(i).active && !now.forms[i].active && now.forms[i].shown) deactivated.push_back(formNode(i));
+  if (was.box && was.box == now.box && was.boxActive && !now.boxActive) deactivated.push_back(Node{Kind::Box, -1, -1, now.box});
   for (std::size_t i = 0; i < forms; ++i) {
     const FormState& state = now.forms[i];
     if (state.active && !old(i).active) Activation(formNode(i), true);
@@ -175,6 +178,7 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
     // The focus is on OK, the default button, as the box opens.
     State(Node{Kind::BoxButton, -1, 0, now.box}, "focused", true);
   }
+  for (const Node& window : deactivated) Activation(window, false);
 }
 
 void EmitNow(void*) {
