@@ -7,7 +7,13 @@
 namespace quirandel_test {
 namespace {
 
-bool AboutShown() { return Eventually([] { return ViewOf(*Form2).visible; }); }
+// Shown, and in front and active, as it comes up: a person answers it then.
+bool AboutShown() {
+  return Eventually([] {
+    WindowView view = ViewOf(*Form2);
+    return view.visible && view.active;
+  });
+}
 bool AboutHidden() { return Eventually([] { return !ViewOf(*Form2).visible; }); }
 
 TEST(AboutWindow, HelpShowsItWithTheTextInFrontAndActive) {

@@ -397,16 +397,21 @@ void Dismiss(Dismissal how) {
     return box ? fl_xid(box->window) : Window{0};
   });
   if (!xid) throw std::runtime_error("no message box to dismiss");
+  // As a person waits for the box to come up in front before answering it:
+  // a manager that is still bringing it up (mutter) takes a press on it for
+  // itself, and the key goes where the keyboard focus is.
+  auto whenActive = [] {
+    WaitUntil([] {
+      fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
+      return !box || fltk_backend::IsActive(*box->window);
+    });
+  };
   switch (how) {
-    case Dismissal::Ok: Click(button(true)); break;
-    case Dismissal::Cancel: Click(button(false)); break;
+    case Dismissal::Ok: whenActive(); Click(button(true)); break;
+    case Dismissal::Cancel: whenActive(); Click(button(false)); break;
     case Dismissal::Escape:
-      // The key goes where the keyboard focus is: to the box once it is active.
       button(true);
-      WaitUntil([] {
-        fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
-        return !box || fltk_backend::IsActive(*box->window);
-      });
+      whenActive();
       PressKey(Key::Escape);
       break;
     case Dismissal::CloseButton: SendDeleteWindow(UserDisplay(), xid); break;
