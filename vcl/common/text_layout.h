@@ -9,6 +9,7 @@
 struct TextRun {
   int x = 0;
   std::string text;  // UTF-8
+  int squeeze = 0;   // pixels taken out of its spaces, so that it ends where it must
 };
 
 struct TextLine {

@@ -1,6 +1,8 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+
 #include "vcl/common/text_encoding.h"
 #include "vcl/fltk/atspi.h"
 #include "vcl/fltk/native.h"
@@ -39,15 +41,43 @@ std::vector<TextLine> PaneWidget::LayoutOf(std::string_view utf8) const {
   fl_font(face_, designSize_);
   std::vector<TextLine> lines = LayOutText(utf8, designWidth_ - 2, 8 * 5);
   fl_font(face_, size_);
+  const int area = w() - 2 * edge_;
   for (TextLine& line : lines) {
     line.width = 0;
-    for (TextRun& run : line.runs) {
-      run.x = Scale(run.x);
-      line.width = run.x + static_cast<int>(fl_width(run.text.c_str()) + 0.5);
+    for (TextRun& run : line.runs) run.x = Scale(run.x);
+    for (std::size_t i = 0; i < line.runs.size(); ++i) {
+      TextRun& run = line.runs[i];
+      // At the screen's size the face may be a few pixels wider than in
+      // proportion: a run that would reach the next tab stop or the pane's
+      // edge gives the pixels back from its spaces, a fraction of a pixel each.
+      const int limit = (i + 1 < line.runs.size() ? line.runs[i + 1].x : area) - run.x;
+      const int natural = static_cast<int>(fl_width(run.text.c_str()) + 0.5);
+      const bool spaced = run.text.find(' ') != std::string::npos;
+      run.squeeze = natural > limit && spaced ? natural - limit : 0;
+      line.width = run.x + natural - run.squeeze;
     }
   }
   return lines;
 }
+
+namespace {
+
+// A run whose spaces give up `squeeze` pixels between them, word by word.
+void DrawSqueezed(const TextRun& run, int x, int baseline) {
+  const int gaps = static_cast<int>(std::count(run.text.begin(), run.text.end(), ' '));
+  int gap = 0;
+  std::size_t start = 0;
+  while (start <= run.text.size()) {
+    std::size_t end = std::min(run.text.find(' ', start), run.text.size());
+    const int offset = static_cast<int>(fl_width(run.text.c_str(), static_cast<int>(start)) + 0.5);
+    const int taken = (run.squeeze * gap + gaps / 2) / gaps;
+    fl_draw(run.text.c_str() + start, static_cast<int>(end - start), x + offset - taken, baseline);
+    start = end + 1;
+    ++gap;
+  }
+}
+
+}  // namespace
 
 int PaneWidget::LineHeight() const {
   fl_font(face_, size_);
@@ -62,7 +92,12 @@ void PaneWidget::draw() {
   std::vector<TextLine> lines = Layout();
   int baseline = y() + edge_ + fl_height() - fl_descent();
   for (const TextLine& line : lines) {
-    for (const TextRun& run : line.runs) fl_draw(run.text.c_str(), x() + edge_ + run.x, baseline);
+    for (const TextRun& run : line.runs) {
+      if (run.squeeze)
+        DrawSqueezed(run, x() + edge_ + run.x, baseline);
+      else
+        fl_draw(run.text.c_str(), x() + edge_ + run.x, baseline);
+    }
     baseline += fl_height();
   }
   fl_pop_clip();
