@@ -61,6 +61,7 @@ TEST(Desktop, WindowsStandAtTheirDesignedCornersAndOfferOnlyMoveAndClose) {
     EXPECT_TRUE(BecomesActive(main));
 
     Click(*Form1->help);
+    ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible; }));
     ManagedWindow about = WindowOf(*Form2);
     ManagedView aboutView = Managed(about);
     Report("About window", aboutView);

@@ -479,6 +479,11 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
   });
   XMoveWindow(UserDisplay(), move.xid, move.to.x, move.to.y);
   Settle();
+  // A manager moves it in its own time; the caller goes on from where it is.
+  WaitUntil([&] {
+    ScreenRect client = WindowRectOnUi(*form.native().window);
+    return client.left == clientTopLeft.x && client.top == clientTopLeft.y;
+  });
 }
 
 namespace {
