@@ -35,7 +35,8 @@ void TApplication::Initialize() {
 void TApplication::Run() {
   TForm* main = MainForm();
   if (!main) return;
-  main->Show();
+  main->Show();  // returns once the window is exposed
+  Fl::flush();   // the first frame, before anything the window does not need
   StartAccessibility();
   while (!terminated_ && main->Visible()) Fl::wait();
   for (const auto& form : forms_) form->native().window->hide();

@@ -4,7 +4,7 @@
 
 namespace fltk_backend {
 
-// Looks for an accessibility bus once the first frame is on the screen and,
+// Called once the first frame is on the screen: looks for an accessibility bus and,
 // if there is one, exports the forms there from a connection made off the
 // main thread. With no bus it costs a look at the environment and one X request.
 void StartAccessibility();

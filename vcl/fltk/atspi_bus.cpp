@@ -323,7 +323,6 @@ void StartAccessibility() {
   static bool started = false;
   if (started) return;
   started = true;
-  // After the first frame: the timeout runs once the loop has drawn it.
   Fl::add_timeout(0.0, atspi::LookForBus);
 }
 
