@@ -477,13 +477,25 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
     fltk_backend::ScreenFrame frame = fltk_backend::FrameOf(window);
     return Move{fl_xid(&window), {clientTopLeft.x - frame.leftEdge, clientTopLeft.y - frame.topEdge}};
   });
+  auto clientCorner = [&] {
+    ScreenRect client = ReadOnUi<ScreenRect>([&] { return WindowRectOnUi(*form.native().window); });
+    return ScreenPoint{client.left, client.top};
+  };
+  auto same = [](ScreenPoint a, ScreenPoint b) { return a.x == b.x && a.y == b.y; };
+  ScreenPoint before = clientCorner();
   XMoveWindow(UserDisplay(), move.xid, move.to.x, move.to.y);
   Settle();
-  // A manager moves it in its own time; the caller goes on from where it is.
-  WaitUntil([&] {
-    ScreenRect client = WindowRectOnUi(*form.native().window);
-    return client.left == clientTopLeft.x && client.top == clientTopLeft.y;
-  });
+  // A manager moves it in its own time, and may keep it elsewhere (mutter
+  // keeps a window whole on a small screen): once it is where it was asked,
+  // or has left where it was and stands still, the caller goes on from there.
+  auto deadline = Clock::now() + kPatience;
+  ScreenPoint now = clientCorner();
+  while (!same(now, clientTopLeft) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+    ScreenPoint next = clientCorner();
+    if (!same(now, before) && same(next, now)) break;
+    now = next;
+  }
 }
 
 namespace {
