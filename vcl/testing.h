@@ -28,6 +28,7 @@ enum class MouseButton { Left, Right };
 
 struct ScreenPoint {
   int x = 0, y = 0;
+  bool operator==(const ScreenPoint&) const = default;
 };
 
 struct ScreenRect {

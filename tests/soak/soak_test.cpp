@@ -257,10 +257,10 @@ public:
 private:
   ScreenPoint Somewhere() {
     bool overMain = random_() % 2 && overMain_.width > 0 && overMain_.height > 0;
-    return Within(overMain ? overMain_ : anywhere_);
+    return PointIn(overMain ? overMain_ : anywhere_);
   }
 
-  ScreenPoint Within(const ScreenRect& r) {
+  ScreenPoint PointIn(const ScreenRect& r) {
     int x = r.left + static_cast<int>(random_() % static_cast<unsigned>(r.width));
     return {x, r.top + static_cast<int>(random_() % static_cast<unsigned>(r.height))};
   }

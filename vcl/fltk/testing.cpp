@@ -158,7 +158,7 @@ ScreenPoint WhenShown(const Locate& locate) {
     XSync(display, False);
     if (ShowsAt(display, spot.first, spot.second)) {
       Spot again = read();
-      if (again.second.x == spot.second.x && again.second.y == spot.second.y) return spot.second;
+      if (again.second == spot.second) return spot.second;
       spot = again;
       continue;
     }
@@ -481,7 +481,6 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
     ScreenRect client = ReadOnUi<ScreenRect>([&] { return WindowRectOnUi(*form.native().window); });
     return ScreenPoint{client.left, client.top};
   };
-  auto same = [](ScreenPoint a, ScreenPoint b) { return a.x == b.x && a.y == b.y; };
   ScreenPoint before = clientCorner();
   XMoveWindow(UserDisplay(), move.xid, move.to.x, move.to.y);
   Settle();
@@ -490,10 +489,10 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
   // or has left where it was and stands still, the caller goes on from there.
   auto deadline = Clock::now() + kPatience;
   ScreenPoint now = clientCorner();
-  while (!same(now, clientTopLeft) && Clock::now() < deadline) {
+  while (now != clientTopLeft && Clock::now() < deadline) {
     std::this_thread::sleep_for(100ms);
     ScreenPoint next = clientCorner();
-    if (!same(now, before) && same(next, now)) break;
+    if (now != before && next == now) break;
     now = next;
   }
 }
