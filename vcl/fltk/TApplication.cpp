@@ -9,6 +9,7 @@
 
 #include "vcl/common/text_encoding.h"
 #include "vcl/fltk/atspi.h"
+#include "vcl/fltk/desktop_scale.h"
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
 
@@ -17,6 +18,27 @@ using namespace fltk_backend;
 TApplication::TApplication() : native_(std::make_unique<Native>()) {}
 
 TApplication::~TApplication() { DestroyForms(); }
+
+namespace fltk_backend {
+
+void RescaleApplication() {
+  Fl_Tooltip::size(FormFontSize({nullptr, -11}));
+  for (const auto& form : Application->Forms()) Rescale(*form);
+  RescaleOpenBox();
+}
+
+}  // namespace fltk_backend
+
+namespace {
+
+// The desktop's new scale, drawn before anything else is done.
+void TakeDpi(int dpi) {
+  SetDpi(dpi);
+  RescaleApplication();
+  Fl::flush();
+}
+
+}  // namespace
 
 void TApplication::Initialize() {
   terminated_ = false;
@@ -37,6 +59,7 @@ void TApplication::Run() {
   if (!main) return;
   main->Show();  // returns once the window is exposed
   Fl::flush();   // the first frame, before anything the window does not need
+  FollowDesktopDpi(TakeDpi);
   StartAccessibility();
   while (!terminated_ && main->Visible()) Fl::wait();
   for (const auto& form : forms_) form->native().window->hide();

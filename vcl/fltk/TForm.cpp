@@ -69,6 +69,20 @@ void CloseRequested(Fl_Widget* widget, void*) {
 }
 
 }  // namespace
+
+void Rescale(TForm& form) {
+  FormWindow& window = *form.native().window;
+  const TFormSettings& settings = form.Settings();
+  window.labelsize(FormFontSize(settings.font));
+  window.SetClientSize(Scale(settings.clientWidth), Scale(settings.clientHeight));
+  for (const auto& control : form.Controls()) {
+    if (auto* text = dynamic_cast<TStaticText*>(control.get()))
+      Rescale(*text);
+    else
+      Rescale(static_cast<TSpeedButton&>(*control));
+  }
+}
+
 }  // namespace fltk_backend
 
 using namespace fltk_backend;

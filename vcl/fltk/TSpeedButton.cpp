@@ -12,8 +12,9 @@ namespace {
 // pressed while the left button is held over it.
 class SpeedButtonWidget : public Fl_Widget {
 public:
-  SpeedButtonWidget(TSpeedButton& button, int x, int y, int w, int h, Fl_Pixmap* glyph, int numGlyphs)
-      : Fl_Widget(x, y, w, h), button_(button), glyph_(glyph), numGlyphs_(numGlyphs) {
+  // Placed and given its glyph by Rescale.
+  SpeedButtonWidget(TSpeedButton& button, int numGlyphs)
+      : Fl_Widget(0, 0, 0, 0), button_(button), numGlyphs_(numGlyphs) {
     clear_visible_focus();
   }
 
@@ -61,6 +62,8 @@ public:
     }
   }
 
+  void SetGlyph(Fl_Pixmap* glyph) { glyph_ = glyph; }
+
 private:
   void SetDown(bool down) {
     if (down == down_) return;
@@ -92,7 +95,7 @@ private:
   }
 
   TSpeedButton& button_;
-  Fl_Pixmap* glyph_;
+  Fl_Pixmap* glyph_ = nullptr;
   int numGlyphs_;
   bool held_ = false;
   bool down_ = false;
@@ -102,18 +105,33 @@ private:
 
 TSpeedButton::TSpeedButton(TForm& owner, const char* name, const TSpeedButtonSettings& settings)
     : TControl(owner, name, settings.bounds), hint_(settings.hint), caption_(settings.caption ? settings.caption : ""), native_(std::make_unique<Native>()) {
-  native_->glyph = settings.glyph ? LoadScaledPixmap(settings.glyph) : nullptr;
-  TBounds b = settings.bounds;
-  auto* widget = new SpeedButtonWidget(*this, Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height),
-                                       native_->glyph.get(), settings.numGlyphs > 0 ? settings.numGlyphs : 1);
+  native_->glyphName = settings.glyph ? settings.glyph : "";
+  auto* widget = new SpeedButtonWidget(*this, settings.numGlyphs > 0 ? settings.numGlyphs : 1);
   widget->copy_label(settings.caption);
   widget->labelfont(FormFont());
-  widget->labelsize(FormFontSize(owner.Settings().font));
   if (owner.Settings().showHint && settings.hint && *settings.hint)
     widget->copy_tooltip(Utf8FromWindows1252(settings.hint).c_str());
   owner.native().window->add(widget);
   native_->widget = widget;
+  Rescale(*this);
 }
+
+namespace fltk_backend {
+
+void Rescale(TSpeedButton& button) {
+  TSpeedButton::Native& native = button.native();
+  auto& widget = static_cast<SpeedButtonWidget&>(*native.widget);
+  const TBounds& b = button.DesignBounds();
+  widget.resize(Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height));
+  widget.labelsize(FormFontSize(button.Owner().Settings().font));
+  // The art for the new scale before the old is let go.
+  std::unique_ptr<Fl_Pixmap> glyph = native.glyphName.empty() ? nullptr : LoadScaledPixmap(native.glyphName);
+  widget.SetGlyph(glyph.get());
+  native.glyph = std::move(glyph);
+  widget.redraw();
+}
+
+}  // namespace fltk_backend
 
 TSpeedButton::~TSpeedButton() {
   Fl_Widget* widget = native_->widget;

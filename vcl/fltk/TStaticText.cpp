@@ -12,16 +12,18 @@ using namespace fltk_backend;
 
 namespace fltk_backend {
 
-PaneWidget::PaneWidget(int x, int y, int w, int h, Fl_Font face, int size, int designWidth, int designSize)
-    : Fl_Widget(x, y, w, h),
-      face_(face),
-      size_(size),
-      designWidth_(designWidth),
-      designSize_(designSize),
-      edge_(LineWidth()) {
+PaneWidget::PaneWidget(Fl_Font face, int designWidth, int designSize)
+    : Fl_Widget(0, 0, 0, 0), face_(face), designWidth_(designWidth), designSize_(designSize) {
   box(FL_THIN_DOWN_BOX);
   color(FL_BACKGROUND_COLOR);
   clear_visible_focus();
+}
+
+void PaneWidget::Place(int x, int y, int w, int h, int size) {
+  resize(x, y, w, h);
+  size_ = size;
+  edge_ = LineWidth();
+  redraw();
 }
 
 void PaneWidget::SetText(std::string utf8) {
@@ -113,17 +115,28 @@ int PaneWidget::handle(int event) {
 
 TStaticText::TStaticText(TForm& owner, const char* name, const TStaticTextSettings& settings)
     : TControl(owner, name, settings.bounds), native_(std::make_unique<Native>()) {
-  FormWindow& window = *owner.native().window;
-  TBounds b = settings.bounds;
+  const TFormSettings& form = owner.Settings();
   const bool fullWidth = settings.align == TAlign::alTop;
-  const TFont& font = owner.Settings().font;
-  auto* pane = new PaneWidget(Scale(b.left), Scale(b.top), fullWidth ? window.w() : Scale(b.width), Scale(b.height),
-                              FormFont(), FormFontSize(font), fullWidth ? owner.Settings().clientWidth : b.width,
-                              DesignFontSize(font));
-  window.add(pane);
+  native_->fullWidth = fullWidth;
+  auto* pane = new PaneWidget(FormFont(), fullWidth ? form.clientWidth : settings.bounds.width,
+                              DesignFontSize(form.font));
+  owner.native().window->add(pane);
   native_->widget = pane;
+  Rescale(*this);
   SetCaption(settings.caption);
 }
+
+namespace fltk_backend {
+
+void Rescale(TStaticText& text) {
+  auto& pane = static_cast<PaneWidget&>(*text.native().widget);
+  const TBounds& b = text.DesignBounds();
+  const TFormSettings& form = text.Owner().Settings();
+  pane.Place(Scale(b.left), Scale(b.top), text.native().fullWidth ? Scale(form.clientWidth) : Scale(b.width),
+             Scale(b.height), FormFontSize(form.font));
+}
+
+}  // namespace fltk_backend
 
 TStaticText::~TStaticText() {
   Fl_Widget* widget = native_->widget;

@@ -12,9 +12,11 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/pixmaps.h"
+#include "vcl/fltk/desktop_scale.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/window_hints.h"
 
@@ -124,18 +126,18 @@ void OpenDisplay() {
   Fl::warning = warning;
 }
 
-int Scale(int designPixels) {
-  static const int dpi = [] {
-    OpenDisplay();
-    float h = 96, v = 96;
-    Fl::screen_dpi(h, v);
-    int measured = static_cast<int>(v + 0.5f);
-    // Xlib derives DPI from the screen's stated millimetres, which small
-    // virtual screens misstate; a layout smaller than designed helps nobody.
-    return measured < 96 ? 96 : measured;
-  }();
-  return (designPixels * dpi + 48) / 96;
+namespace {
+int dpiNow = 0;  // the DPI the windows are laid out for
+}  // namespace
+
+int Dpi() {
+  if (!dpiNow) dpiNow = StartingDpi();
+  return dpiNow;
 }
+
+void SetDpi(int dpi) { dpiNow = dpi; }
+
+int Scale(int designPixels) { return (designPixels * Dpi() + 48) / 96; }
 
 Fl_Font FormFont() {
   // The forms' bitmap face is a Windows font; Liberation Sans has its metrics
@@ -155,8 +157,9 @@ struct FittedSizes {
 };
 
 FittedSizes FitSizes(int designHeight) {
-  static std::map<int, FittedSizes> fitted;
-  if (auto known = fitted.find(designHeight); known != fitted.end()) return known->second;
+  static std::map<std::pair<int, int>, FittedSizes> fitted;  // by design height and DPI
+  const std::pair<int, int> key{designHeight, Dpi()};
+  if (auto known = fitted.find(key); known != fitted.end()) return known->second;
   // Where Liberation Sans is missing, fontconfig gives another sans in its
   // place, DejaVu Sans as a rule: at 11 pixels its lines are 14 pixels tall,
   // and four no longer fit a pane. The face is taken at the largest size
@@ -173,7 +176,7 @@ FittedSizes FitSizes(int designHeight) {
   int screen = design * Scale(96) / 96;
   for (fl_font(FormFont(), screen); screen > design && fl_width(kSample) > widest; fl_font(FormFont(), --screen)) {
   }
-  return fitted[designHeight] = {design, screen};
+  return fitted[key] = {design, screen};
 }
 
 }  // namespace

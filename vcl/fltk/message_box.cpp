@@ -22,7 +22,7 @@ OpenBox* current = nullptr;
 // The window system's error icon: a red disc with a white cross.
 class ErrorIcon : public Fl_Widget {
 public:
-  ErrorIcon(int x, int y, int size) : Fl_Widget(x, y, size, size) {}
+  ErrorIcon() : Fl_Widget(0, 0, 0, 0) {}
   void draw() override {
     fl_color(fl_rgb_color(0xFF, 0, 0));
     fl_pie(x(), y(), w(), h(), 0, 360);
@@ -37,8 +37,8 @@ public:
 
 class TextBlock : public Fl_Widget {
 public:
-  TextBlock(int x, int y, int w, int h, std::vector<TextLine> lines)
-      : Fl_Widget(x, y, w, h), lines_(std::move(lines)) {}
+  TextBlock() : Fl_Widget(0, 0, 0, 0) {}
+  void SetLines(std::vector<TextLine> lines) { lines_ = std::move(lines); }
   void draw() override {
     fl_font(FormFont(), FormFontSize({nullptr, -11}));
     fl_color(FL_FOREGROUND_COLOR);
@@ -83,10 +83,9 @@ void ClosedByWindowSystem(Fl_Widget* window, void*) {
   window->hide();
 }
 
-Fl_Button* AddButton(const char* label, int x, int y, int w, int h, int result) {
-  auto* button = new BoxButton(x, y, w, h, label);
+Fl_Button* AddButton(const char* label, int result) {
+  auto* button = new BoxButton(0, 0, 0, 0, label);
   button->labelfont(FormFont());
-  button->labelsize(FormFontSize({nullptr, -11}));
   button->clear_visible_focus();
   button->callback(Answer, reinterpret_cast<void*>(static_cast<intptr_t>(result)));
   return button;
@@ -122,24 +121,62 @@ int WidthForTitle(const std::string& title) {
   return titleW + Scale(4 * 24 + 2 * 8);
 }
 
+// Where everything in the box stands at the DPI in force.
+struct BoxGeometry {
+  int width = 0, height = 0;
+  int margin = 0, iconSize = 0;
+  std::vector<TextLine> lines;
+  int textX = 0, textY = 0, textW = 0, textH = 0;
+  int buttonX = 0, buttonY = 0, buttonW = 0, buttonH = 0, gap = 0;
+};
+
+BoxGeometry Measure(const BoxContent& content) {
+  BoxGeometry g;
+  fl_font(FormFont(), FormFontSize({nullptr, -11}));
+  g.margin = Scale(12), g.gap = Scale(6), g.buttonW = Scale(75), g.buttonH = Scale(23);
+  g.iconSize = content.errorIcon ? Scale(32) : 0;
+  g.lines = LayOutText(content.text, Scale(400), DesignTabStop());
+  for (const TextLine& line : g.lines) g.textW = std::max(g.textW, line.width);
+  g.textH = static_cast<int>(g.lines.size()) * fl_height();
+  int buttonCount = content.cancelButton ? 2 : 1;
+  int buttonsW = buttonCount * g.buttonW + (buttonCount - 1) * g.gap;
+  g.textX = g.margin + (g.iconSize ? g.iconSize + g.margin : 0);
+  g.width = std::max({g.textX + g.textW + g.margin, buttonsW + 2 * g.margin, WidthForTitle(content.title)});
+  int bodyH = std::max(g.textH, g.iconSize);
+  g.textY = g.margin + (bodyH - g.textH) / 2;
+  g.height = g.margin + bodyH + g.margin + g.buttonH + g.margin;
+  g.buttonX = (g.width - buttonsW) / 2;
+  g.buttonY = g.height - g.margin - g.buttonH;
+  return g;
+}
+
+void Place(OpenBox& box, BoxGeometry g) {
+  if (box.icon) box.icon->resize(g.margin, g.margin, g.iconSize, g.iconSize);
+  box.text->resize(g.textX, g.textY, g.textW, g.textH);
+  static_cast<TextBlock*>(box.text)->SetLines(g.lines);
+  box.lines = std::move(g.lines);
+  for (std::size_t i = 0; i < box.buttons.size(); ++i) {
+    box.buttons[i]->resize(g.buttonX + static_cast<int>(i) * (g.buttonW + g.gap), g.buttonY, g.buttonW, g.buttonH);
+    box.buttons[i]->labelsize(FormFontSize({nullptr, -11}));
+  }
+  box.window->redraw();
+}
+
 }  // namespace
 
 OpenBox* CurrentBox() { return current; }
 
+void RescaleOpenBox() {
+  for (OpenBox* box = current; box; box = box->outer) {
+    BoxGeometry geometry = Measure(box->content);
+    box->window->SetClientSize(geometry.width, geometry.height);
+    Place(*box, std::move(geometry));
+  }
+}
+
 int RunMessageBox(const BoxContent& content) {
-  fl_font(FormFont(), FormFontSize({nullptr, -11}));
-  const int margin = Scale(12), gap = Scale(6), buttonW = Scale(75), buttonH = Scale(23);
-  const int iconSize = content.errorIcon ? Scale(32) : 0;
-  std::vector<TextLine> lines = LayOutText(content.text, Scale(400), DesignTabStop());
-  int textW = 0;
-  for (const TextLine& line : lines) textW = std::max(textW, line.width);
-  int textH = static_cast<int>(lines.size()) * fl_height();
-  int buttonCount = content.cancelButton ? 2 : 1;
-  int buttonsW = buttonCount * buttonW + (buttonCount - 1) * gap;
-  int textX = margin + (iconSize ? iconSize + margin : 0);
-  int width = std::max({textX + textW + margin, buttonsW + 2 * margin, WidthForTitle(content.title)});
-  int bodyH = std::max(textH, iconSize);
-  int height = margin + bodyH + margin + buttonH + margin;
+  BoxGeometry geometry = Measure(content);
+  const int width = geometry.width, height = geometry.height;
 
   Fl_Window* owner = ActiveForm();
   if (!owner && Application->MainForm()) owner = Application->MainForm()->native().window.get();
@@ -152,36 +189,32 @@ int RunMessageBox(const BoxContent& content) {
   OpenBox box;
   box.content = content;
   box.serial = ++boxes;
-  box.lines = lines;
   WindowRole role{WindowKind::Dialog, owner, true, false};
   auto window = std::make_unique<TopLevelWindow>(std::max(0, x), std::max(0, y), width, height, role);
   window->copy_label(content.title.c_str());
   window->box(FL_UP_BOX);  // its own edge, where no window manager frames it
-  if (iconSize) new ErrorIcon(margin, margin, iconSize);
-  box.text = new TextBlock(textX, margin + (bodyH - textH) / 2, textW, textH, std::move(lines));
-  int buttonX = (width - buttonsW) / 2, buttonY = height - margin - buttonH;
-  Fl_Button* ok = AddButton("OK", buttonX, buttonY, buttonW, buttonH, IDOK);
+  if (content.errorIcon) box.icon = new ErrorIcon();
+  box.text = new TextBlock();
+  Fl_Button* ok = AddButton("OK", IDOK);
   ok->shortcut(FL_Enter);
   box.buttons.push_back(ok);
-  if (content.cancelButton) {
-    Fl_Button* cancel = AddButton("Annulla", buttonX + buttonW + gap, buttonY, buttonW, buttonH, IDCANCEL);
-    box.buttons.push_back(cancel);
-  }
+  if (content.cancelButton) box.buttons.push_back(AddButton("Annulla", IDCANCEL));
   window->end();
   window->callback(ClosedByWindowSystem);
   window->set_modal();
   box.window = window.get();
   box.result = IDCANCEL;
+  Place(box, std::move(geometry));
 
   std::vector<Fl_Window*> disabled = EnabledForms();
   SetInputEnabled(disabled, false);
-  OpenBox* outer = current;
+  box.outer = current;
   current = &box;
   window->show();
   Activate(*window);
   while (window->shown() && !Application->Terminated()) Fl::wait();
   window->hide();
-  current = outer;
+  current = box.outer;
   SetInputEnabled(disabled, true);
   if (owner && owner->shown()) Activate(*owner);
   return box.result;

@@ -18,6 +18,11 @@ namespace fltk_backend {
 // Opens the display for FLTK once, with no more round trips than it needs.
 void OpenDisplay();
 
+// The DPI the windows are laid out for: the desktop's at start, and each new
+// one as the application takes it (TApplication's Rescale).
+int Dpi();
+void SetDpi(int dpi);
+
 // Design pixels (96 DPI) to screen pixels.
 int Scale(int designPixels);
 
@@ -44,6 +49,13 @@ int LineWidth();
 void Activate(Fl_Window& window);
 bool IsActive(Fl_Window& window);
 
+// Each window, control and open box placed, lettered and drawn again at the
+// DPI now in force (SetDpi), each window keeping its top-left corner.
+void RescaleApplication();
+void Rescale(TForm& form);
+void Rescale(TSpeedButton& button);
+void Rescale(TStaticText& text);
+
 class FormWindow : public TopLevelWindow {
 public:
   FormWindow(TForm& form, int frameLeft, int frameTop, int w, int h, WindowRole role);
@@ -63,10 +75,12 @@ struct TForm::Native {
 
 struct TStaticText::Native {
   Fl_Widget* widget = nullptr;  // owned by the form's window
+  bool fullWidth = false;       // aligned to the top: as wide as the window
 };
 
 struct TSpeedButton::Native {
   Fl_Widget* widget = nullptr;  // owned by the form's window
+  std::string glyphName;        // empty for none
   std::unique_ptr<Fl_Pixmap> glyph;
 };
 

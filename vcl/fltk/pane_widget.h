@@ -16,7 +16,10 @@ namespace fltk_backend {
 class PaneWidget : public Fl_Widget {
 public:
   // The design width and font size are the 96-DPI ones the lines break by.
-  PaneWidget(int x, int y, int w, int h, Fl_Font face, int size, int designWidth, int designSize);
+  PaneWidget(Fl_Font face, int designWidth, int designSize);
+
+  // Where it stands and the face's size on the screen, at the DPI in force.
+  void Place(int x, int y, int w, int h, int size);
 
   void SetText(std::string utf8);
   const std::string& Text() const { return text_; }
@@ -33,9 +36,9 @@ public:
 private:
   std::string text_;
   Fl_Font face_;
-  int size_;
+  int size_ = 0;
   int designWidth_, designSize_;
-  int edge_;
+  int edge_ = 1;
 };
 
 }  // namespace fltk_backend

@@ -23,7 +23,11 @@ TopLevelWindow::TopLevelWindow(int frameLeft, int frameTop, int width, int heigh
     : Fl_Double_Window(frameLeft, frameTop, width, height),
       role(windowRole),
       frameLeft_(frameLeft),
-      frameTop_(frameTop) {}
+      frameTop_(frameTop) {
+  // The controls are placed by the form layer, at every size: FLTK's own
+  // resizing would scale them from where they first stood.
+  resizable(nullptr);
+}
 
 // FLTK's own show() maps the window as soon as it has made it; the window is
 // made here instead (FLTK's set_xid is the hook for windows a program makes)
@@ -69,6 +73,22 @@ void TopLevelWindow::hide() {
     frameTop_ = frame.top;
   }
   Fl_Double_Window::hide();
+}
+
+void TopLevelWindow::SetClientSize(int width, int height) {
+  if (width == w() && height == h()) return;
+  if (!shown()) {
+    size(width, height);
+    return;
+  }
+  ScreenFrame frame = FrameOf(*this);
+  // FLTK resizes the window and its back buffer, and sends the manager size
+  // hints and functions of its own, which offer resizing, minimising and
+  // maximising: the window's own follow at once, as the manager reads them.
+  Fl_Double_Window::resize(x(), y(), width, height);
+  SetSizeHints(*this, width, height, frame.left, frame.top);
+  SetFunctionHints(*this);
+  redraw();
 }
 
 void WaitUntilExposed(Fl_Window& window) {

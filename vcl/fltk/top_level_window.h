@@ -26,6 +26,10 @@ public:
   // Remembers where the frame was, so that the window shows there again.
   void hide() override;
 
+  // A new fixed client size, shown or hidden; the top-left corner stays
+  // where it is, as when Windows moves a window to another DPI.
+  void SetClientSize(int width, int height);
+
   WindowRole role;
 
 private:

@@ -47,35 +47,44 @@ void SetCardinal(Window xid, const char* property, unsigned long value) {
 
 }  // namespace
 
-void SetManagerHints(Fl_Window& window, const WindowRole& role, int frameLeft, int frameTop) {
-  Window xid = fl_xid(&window);
-
+void SetSizeHints(Fl_Window& window, int width, int height, int frameLeft, int frameTop) {
   // Fixed size; the position is the frame's outer corner, chosen by the program.
   XSizeHints* size = XAllocSizeHints();
   size->flags = PPosition | USPosition | PMinSize | PMaxSize | PWinGravity;
   size->x = frameLeft;
   size->y = frameTop;
-  size->min_width = size->max_width = window.w();
-  size->min_height = size->max_height = window.h();
+  size->min_width = size->max_width = width;
+  size->min_height = size->max_height = height;
   size->win_gravity = NorthWestGravity;
+  XSetWMNormalHints(fl_display, fl_xid(&window), size);
+  XFree(size);
+}
+
+void SetFunctionHints(Fl_Window& window) {
+  MotifHints motif{kHasFunctions | kHasDecorations, kFunctionMove | kFunctionClose,
+                   kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+  XChangeProperty(fl_display, fl_xid(&window), Intern("_MOTIF_WM_HINTS"), Intern("_MOTIF_WM_HINTS"), 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&motif), 5);
+}
+
+void SetManagerHints(Fl_Window& window, const WindowRole& role, int frameLeft, int frameTop) {
+  Window xid = fl_xid(&window);
+
+  SetSizeHints(window, window.w(), window.h(), frameLeft, frameTop);
   XWMHints* wm = XAllocWMHints();
   wm->flags = InputHint;
   wm->input = True;
   XClassHint* windowClass = XAllocClassHint();
   windowClass->res_name = const_cast<char*>("quirandel");
   windowClass->res_class = const_cast<char*>("Quirandel");
-  XSetWMProperties(fl_display, xid, nullptr, nullptr, nullptr, 0, size, wm, windowClass);
-  XFree(size);
+  XSetWMProperties(fl_display, xid, nullptr, nullptr, nullptr, 0, nullptr, wm, windowClass);
   XFree(wm);
   XFree(windowClass);
 
   Atom deleteWindow = Intern("WM_DELETE_WINDOW");
   XSetWMProtocols(fl_display, xid, &deleteWindow, 1);
 
-  MotifHints motif{kHasFunctions | kHasDecorations, kFunctionMove | kFunctionClose,
-                   kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
-  XChangeProperty(fl_display, xid, Intern("_MOTIF_WM_HINTS"), Intern("_MOTIF_WM_HINTS"), 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&motif), 5);
+  SetFunctionHints(window);
 
   SetAtoms(xid, "_NET_WM_WINDOW_TYPE", {Intern(TypeName(role.kind))});
   std::vector<Atom> state;

@@ -15,6 +15,11 @@ namespace fltk_backend {
 // window's type, owner and state, class, input and user time.
 void SetManagerHints(Fl_Window& window, const WindowRole& role, int frameLeft, int frameTop);
 
+// The fixed client size and the frame's place, as the manager reads them.
+void SetSizeHints(Fl_Window& window, int width, int height, int frameLeft, int frameTop);
+// Title bar and border, with move and close only.
+void SetFunctionHints(Fl_Window& window);
+
 // Whether a window manager that follows the desktop conventions runs.
 bool ManagerRuns();
 

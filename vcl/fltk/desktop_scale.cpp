@@ -1,0 +1,182 @@
+#include "vcl/fltk/desktop_scale.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "vcl/fltk/native.h"
+#include "vcl/fltk/xsettings.h"
+
+namespace fltk_backend {
+
+namespace {
+
+// Twelve times 96: GNOME's largest window scale (4) with its largest text
+// scale (3). A window at more would be larger than any screen.
+constexpr int kLargestDpi = 1152;
+
+struct Watch {
+  void (*changed)(int) = nullptr;
+  Window root = 0;
+  Window xsettingsOwner = 0;
+  Atom resourceManager = 0, xsettingsSelection = 0, xsettingsProperty = 0, manager = 0;
+  int stated = 0;   // the DPI the windows have
+  int pending = 0;  // a DPI that waits for the mouse button to be released
+};
+Watch watch;
+
+std::optional<int> Credible(std::optional<double> dpi) {
+  if (!dpi || !std::isfinite(*dpi) || *dpi <= 0) return std::nullopt;
+  // A layout smaller than designed helps nobody: below 96 stays at 96.
+  return *dpi < 96 ? 96 : *dpi > kLargestDpi ? kLargestDpi : static_cast<int>(std::lround(*dpi));
+}
+
+Atom XSettingsSelection() {
+  char name[32];
+  std::snprintf(name, sizeof name, "_XSETTINGS_S%d", fl_screen);
+  return XInternAtom(fl_display, name, False);
+}
+
+std::optional<double> XSettingsDpi(Window owner) {
+  if (!owner) return std::nullopt;
+  Atom property = XInternAtom(fl_display, "_XSETTINGS_SETTINGS", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::int32_t> value;
+  // A window that has just gone answers BadWindow: nothing is read.
+  if (XGetWindowProperty(fl_display, owner, property, 0, 64 * 1024, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success && data && format == 8)
+    value = XSettingsInteger(data, count, "Xft/DPI");
+  if (data) XFree(data);
+  // Stored as DPI × 1024; -1 means "the default".
+  if (!value || *value <= 0) return std::nullopt;
+  return *value / 1024.0;
+}
+
+std::string RootResources() {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string resources;
+  if (XGetWindowProperty(fl_display, watch.root, watch.resourceManager, 0, 1024 * 1024, False, XA_STRING, &type,
+                         &format, &count, &after, &data) == Success && data && format == 8)
+    resources.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return resources;
+}
+
+int ScreenDpi() {
+  float h = 96, v = 96;
+  Fl::screen_dpi(h, v);
+  return Credible(v).value_or(96);
+}
+
+int DpiFrom(const char* resources, Window xsettingsOwner) {
+  if (std::optional<int> dpi = Credible(XftDpiOfResources(resources))) return *dpi;
+  if (std::optional<int> dpi = Credible(XSettingsDpi(xsettingsOwner))) return *dpi;
+  return ScreenDpi();
+}
+
+// Watches the XSETTINGS owner's window, whichever daemon holds it now.
+void FollowXSettingsOwner() {
+  watch.xsettingsOwner = XGetSelectionOwner(fl_display, watch.xsettingsSelection);
+  if (watch.xsettingsOwner) XSelectInput(fl_display, watch.xsettingsOwner, PropertyChangeMask | StructureNotifyMask);
+}
+
+void ApplyWhenReleased(void*);
+
+void Offer(int dpi) {
+  if (dpi == watch.stated && !watch.pending) return;
+  // A press already on a button is released on that button: the windows
+  // change once the mouse button is up.
+  if (Fl::pushed() && Fl::event_buttons()) {
+    if (!watch.pending) Fl::add_check(ApplyWhenReleased);
+    watch.pending = dpi;
+    return;
+  }
+  if (watch.pending) Fl::remove_check(ApplyWhenReleased);
+  watch.pending = 0;
+  if (dpi == watch.stated) return;
+  watch.stated = dpi;
+  watch.changed(dpi);
+}
+
+void ApplyWhenReleased(void*) {
+  if (watch.pending && !(Fl::pushed() && Fl::event_buttons())) Offer(watch.pending);
+}
+
+void ReadAgain() { Offer(DpiFrom(RootResources().c_str(), watch.xsettingsOwner)); }
+
+int WatchedEvent(void* event, void*) {
+  const XEvent& e = *static_cast<const XEvent*>(event);
+  if (e.type == PropertyNotify && e.xproperty.window == watch.root && e.xproperty.atom == watch.resourceManager) {
+    ReadAgain();
+  } else if (e.type == PropertyNotify && e.xproperty.window == watch.xsettingsOwner &&
+             e.xproperty.atom == watch.xsettingsProperty) {
+    ReadAgain();
+  } else if (e.type == ClientMessage && e.xclient.window == watch.root && e.xclient.message_type == watch.manager &&
+             static_cast<Atom>(e.xclient.data.l[1]) == watch.xsettingsSelection) {
+    FollowXSettingsOwner();  // a settings daemon has started
+    ReadAgain();
+  } else if (e.type == DestroyNotify && watch.xsettingsOwner && e.xdestroywindow.window == watch.xsettingsOwner) {
+    FollowXSettingsOwner();  // the daemon has ended, or handed over
+    ReadAgain();
+  }
+  return 0;  // FLTK sees every event as before
+}
+
+}  // namespace
+
+std::optional<double> XftDpiOfResources(const char* resources) {
+  if (!resources || !*resources) return std::nullopt;
+  static const bool initialised = (XrmInitialize(), true);
+  (void)initialised;
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  if (!database) return std::nullopt;
+  char* type = nullptr;
+  XrmValue value{};
+  std::optional<double> dpi;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+    std::string text(value.addr, value.size);
+    char* end = nullptr;
+    double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str()) dpi = number;
+  }
+  XrmDestroyDatabase(database);
+  return dpi;
+}
+
+int StartingDpi() {
+  OpenDisplay();
+  if (std::optional<int> dpi = Credible(XftDpiOfResources(XResourceManagerString(fl_display)))) return *dpi;
+  return DpiFrom(nullptr, XGetSelectionOwner(fl_display, XSettingsSelection()));
+}
+
+void FollowDesktopDpi(void (*changed)(int dpi)) {
+  if (watch.changed) return;
+  watch.changed = changed;
+  watch.stated = Scale(96);
+  watch.root = RootWindow(fl_display, fl_screen);
+  watch.resourceManager = XInternAtom(fl_display, "RESOURCE_MANAGER", False);
+  watch.xsettingsSelection = XSettingsSelection();
+  watch.xsettingsProperty = XInternAtom(fl_display, "_XSETTINGS_SETTINGS", False);
+  watch.manager = XInternAtom(fl_display, "MANAGER", False);
+  // FLTK watches the root window's properties for the work area already; a
+  // settings daemon that starts announces itself to the root's structure.
+  XSelectInput(fl_display, watch.root, PropertyChangeMask | StructureNotifyMask);
+  Fl::add_system_handler(WatchedEvent, nullptr);
+  FollowXSettingsOwner();
+  // What changed while the first frame was drawn.
+  ReadAgain();
+}
+
+}  // namespace fltk_backend
