@@ -10,6 +10,7 @@
 #include "vcl/common/text_encoding.h"
 #include "vcl/fltk/atspi.h"
 #include "vcl/fltk/desktop_scale.h"
+#include "vcl/fltk/input_across_rescale.h"
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
 
@@ -33,9 +34,11 @@ namespace {
 
 // The desktop's new scale, drawn before anything else is done.
 void TakeDpi(int dpi) {
+  const int before = Dpi();
   SetDpi(dpi);
   RescaleApplication();
   Fl::flush();
+  TookDpi(before, dpi);
 }
 
 }  // namespace

@@ -162,19 +162,20 @@ int StartingDpi() {
 }
 
 void FollowDesktopDpi(void (*changed)(int dpi)) {
-  if (watch.changed) return;
+  if (!watch.changed) {
+    watch.root = RootWindow(fl_display, fl_screen);
+    watch.resourceManager = XInternAtom(fl_display, "RESOURCE_MANAGER", False);
+    watch.xsettingsSelection = XSettingsSelection();
+    watch.xsettingsProperty = XInternAtom(fl_display, "_XSETTINGS_SETTINGS", False);
+    watch.manager = XInternAtom(fl_display, "MANAGER", False);
+    // FLTK watches the root window's properties for the work area already; a
+    // settings daemon that starts announces itself to the root's structure.
+    XSelectInput(fl_display, watch.root, PropertyChangeMask | StructureNotifyMask);
+    Fl::add_system_handler(WatchedEvent, nullptr);
+    FollowXSettingsOwner();
+  }
   watch.changed = changed;
-  watch.stated = Scale(96);
-  watch.root = RootWindow(fl_display, fl_screen);
-  watch.resourceManager = XInternAtom(fl_display, "RESOURCE_MANAGER", False);
-  watch.xsettingsSelection = XSettingsSelection();
-  watch.xsettingsProperty = XInternAtom(fl_display, "_XSETTINGS_SETTINGS", False);
-  watch.manager = XInternAtom(fl_display, "MANAGER", False);
-  // FLTK watches the root window's properties for the work area already; a
-  // settings daemon that starts announces itself to the root's structure.
-  XSelectInput(fl_display, watch.root, PropertyChangeMask | StructureNotifyMask);
-  Fl::add_system_handler(WatchedEvent, nullptr);
-  FollowXSettingsOwner();
+  watch.stated = Dpi();
   // What changed while the first frame was drawn.
   ReadAgain();
 }

@@ -273,6 +273,8 @@ bool WaitUntil(const std::function<bool()>& condition, milliseconds bound) {
   }
 }
 
+void SettleInput() { Settle(); }
+
 int DisplayScaled(int designPixels) {
   return ReadOnUi<int>([=] { return fltk_backend::Scale(designPixels); });
 }

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
@@ -122,6 +123,60 @@ void Minimize(ManagedWindow window) {
 void Restore(ManagedWindow window) {
   constexpr long kFromPager = 2;
   SendToRoot(UserDisplay(), window.xid, "_NET_ACTIVE_WINDOW", kFromPager, CurrentTime, 0);
+}
+
+namespace {
+
+void WriteXftDpi(Display* display, int dpi) {
+  Window root = DefaultRootWindow(display);
+  Atom resources = XInternAtom(display, "RESOURCE_MANAGER", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string kept;
+  if (XGetWindowProperty(display, root, resources, 0, 1024 * 1024, False, XA_STRING, &type, &format, &count, &after,
+                         &data) == Success && data) {
+    std::string all(reinterpret_cast<char*>(data), count);
+    for (std::size_t start = 0; start < all.size();) {
+      std::size_t end = all.find('\n', start);
+      if (end == std::string::npos) end = all.size();
+      std::string line = all.substr(start, end - start);
+      if (!line.empty() && line.compare(0, 8, "Xft.dpi:") != 0) kept += line + "\n";
+      start = end + 1;
+    }
+  }
+  if (data) XFree(data);
+  if (dpi) kept += "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+  XChangeProperty(display, root, resources, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(kept.data()), static_cast<int>(kept.size()));
+}
+
+}  // namespace
+
+void StateXftDpi(int dpi) {
+  Display* display = UserDisplay();
+  WriteXftDpi(display, dpi);
+  XSync(display, False);
+}
+
+void ClickAcrossScaleChange(int dpi, ScreenPoint at, ClickAcross how) {
+  Display* display = UserDisplay();
+  XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
+  if (how == ClickAcross::HeldThroughTheChange) {
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    SettleInput();
+    WriteXftDpi(display, dpi);
+    SettleInput();
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  } else {
+    // One batch: the server takes the press after the change, and the
+    // program finds them behind each other in its queue.
+    WriteXftDpi(display, dpi);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+  }
+  SettleInput();
 }
 
 }  // namespace vcl::testing::desktop

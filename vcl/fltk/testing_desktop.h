@@ -44,4 +44,14 @@ unsigned long ActiveWindow();
 void Minimize(ManagedWindow window);
 void Restore(ManagedWindow window);
 
+// The desktop's scale as KDE and Xfce state it, and as `xrdb -merge` writes
+// it: Xft.dpi in the root window's resources, the others kept; 0 removes it.
+void StateXftDpi(int dpi);
+
+// A left click at `at` while the desktop states a new scale: sent right
+// behind the change, before the program can have seen it; or pressed before
+// it and released once the program has had it.
+enum class ClickAcross { SentBehindTheChange, HeldThroughTheChange };
+void ClickAcrossScaleChange(int dpi, ScreenPoint at, ClickAcross how);
+
 }  // namespace vcl::testing::desktop
