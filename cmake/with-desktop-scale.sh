@@ -23,11 +23,13 @@
 # the path of a command that makes the desktop state another DPI its own way
 # and returns once it is stated (desktop-dpi.sh, which finds the desktop
 # through the other QUIRANDEL_DESKTOP_*, QUIRANDEL_XSETTINGSD_* and
-# QUIRANDEL_GNOME_WINDOW_SCALE, exported with them); for the desktops with a
-# session bus (gnome, or xfwm4 or mutter as manager), DBUS_SESSION_BUS_ADDRESS
-# is that bus. The exit status is COMMAND's. Everything started is stopped
-# when COMMAND ends, however it ends; its settings live in a temporary folder
-# that goes with it.
+# QUIRANDEL_GNOME_WINDOW_SCALE, exported with them). COMMAND runs as a
+# program of that desktop (desktop-env.sh): its home and XDG folders are the
+# desktop's, in a temporary folder, and its session bus is the desktop's
+# (gnome, or xfwm4 or mutter as manager) or none; so whatever it sets, as
+# what it reads, stays in the desktop and never reaches the machine user's.
+# The exit status is COMMAND's. Everything started is stopped and the folder
+# removed when COMMAND ends, however it ends.
 # The screen is QUIRANDEL_SCREEN (WIDTHxHEIGHT, 1280x1024 unless told) with
 # as many more pixels as QUIRANDEL_DESKTOP_MAX_DPI (240) asks, as a laptop at
 # that scale has them: windows fit at any scale up to it.
@@ -127,7 +129,7 @@ if [ "$source" = gnome ] || [ "$wm" = xfwm4 ] || [ "$wm" = mutter ]; then
   exec 3>"$dir/hold"
   poll test -s "$dir/bus" || fail "the session bus did not start" session.log
   QUIRANDEL_DESKTOP_BUS=$(cat "$dir/bus")
-  export QUIRANDEL_DESKTOP_BUS DBUS_SESSION_BUS_ADDRESS="$QUIRANDEL_DESKTOP_BUS"
+  export QUIRANDEL_DESKTOP_BUS
 fi
 
 # GNOME's keys are set before mutter and the daemon start, as at a login.
@@ -170,4 +172,4 @@ case $source in
 esac
 
 export QUIRANDEL_DESKTOP_DPI="$dpi" QUIRANDEL_SET_DESKTOP_DPI="$setter"
-"$@" 3>&-
+"$env" "$@" 3>&-
