@@ -1,0 +1,175 @@
+#!/bin/sh
+# Runs a command on a private Xvfb display of 96 DPI whose desktop states a
+# scale of its own, as a Linux desktop's settings daemon states it, and lets
+# the command change that scale while it runs:
+#   with-desktop-scale.sh [--wm openbox|xfwm4|mutter] [--window-scale N]
+#                         SOURCE DPI COMMAND [ARGS...]
+# SOURCE is who states DPI:
+#   xrdb        `xrdb -merge` of Xft.dpi, as KDE and Xfce write it: the root
+#               window's RESOURCE_MANAGER only.
+#   xsettingsd  xsettingsd with Xft/DPI in a configuration of its own. It
+#               writes XSETTINGS only (the _XSETTINGS_SETTINGS property of
+#               the owner of _XSETTINGS_S0), no RESOURCE_MANAGER (1.0.2,
+#               Debian 12's).
+#   gnome       GNOME's gsd-xsettings under mutter (always the manager here),
+#               driven through gsettings and dconf: writes both, 96 x window
+#               scale x text-scaling-factor. The window scale is N, else the
+#               whole part of DPI/96, as GNOME would offer 200 % and large
+#               text for 240 DPI; mutter reads it only when it starts, so a
+#               change later reaches 96 N to 288 N DPI, through the text factor.
+#   none        nothing: the server's own 96 DPI (DPI must be 96).
+# Before COMMAND runs, DPI is stated and read back from the server. COMMAND
+# gets DISPLAY, QUIRANDEL_DESKTOP_DPI (DPI) and QUIRANDEL_SET_DESKTOP_DPI,
+# the path of a command that makes the desktop state another DPI its own way
+# and returns once it is stated (desktop-dpi.sh, which finds the desktop
+# through the other QUIRANDEL_DESKTOP_*, QUIRANDEL_XSETTINGSD_* and
+# QUIRANDEL_GNOME_WINDOW_SCALE, exported with them). COMMAND runs as a
+# program of that desktop (desktop-env.sh): its home and XDG folders are the
+# desktop's, in a temporary folder, and its session bus is the desktop's
+# (gnome, or xfwm4 or mutter as manager) or none; so whatever it sets, as
+# what it reads, stays in the desktop and never reaches the machine user's.
+# The exit status is COMMAND's. Everything started is stopped and the folder
+# removed when COMMAND ends, however it ends.
+# The screen is QUIRANDEL_SCREEN (WIDTHxHEIGHT, 1280x1024 unless told) with
+# as many more pixels as QUIRANDEL_DESKTOP_MAX_DPI (240) asks, as a laptop at
+# that scale has them: windows fit at any scale up to it.
+me=with-desktop-scale.sh
+here=$(cd "$(dirname "$0")" && pwd)
+usage() {
+  echo "usage: $me [--wm openbox|xfwm4|mutter] [--window-scale N] xrdb|xsettingsd|gnome|none DPI COMMAND [ARGS...]" >&2
+  exit 2
+}
+wm='' scale=''
+while [ $# -gt 0 ]; do
+  case $1 in
+    --wm) [ $# -ge 2 ] || usage; wm=$2; shift 2 ;;
+    --window-scale) [ $# -ge 2 ] || usage; scale=$2; shift 2 ;;
+    -*) usage ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 3 ] || usage
+source=$1 dpi=$2
+shift 2
+case $dpi in '' | *[!0-9]* | 0*) usage ;; esac
+case $wm in '' | openbox | xfwm4 | mutter) ;; *) echo "$me: unknown window manager $wm" >&2; exit 2 ;; esac
+case $source in
+  xrdb | xsettingsd) [ -z "$scale" ] || usage ;;
+  none)
+    [ -z "$scale" ] || usage
+    [ "$dpi" -eq 96 ] || { echo "$me: none states no scale; the server's is 96 DPI" >&2; exit 2; } ;;
+  gnome)
+    # gsd-xsettings takes the window scale from mutter.
+    [ -z "$wm" ] || [ "$wm" = mutter ] || { echo "$me: gnome runs under mutter, not $wm" >&2; exit 2; }
+    wm=mutter
+    [ -n "$scale" ] || scale=$((dpi / 96))
+    case $scale in '' | *[!0-9]* | 0*) echo "$me: no whole window scale reaches $dpi DPI" >&2; exit 2 ;; esac ;;
+  *) usage ;;
+esac
+patience=${QUIRANDEL_DESKTOP_PATIENCE:-30}
+most=${QUIRANDEL_DESKTOP_MAX_DPI:-240}
+size=${QUIRANDEL_SCREEN:-1280x1024}
+width=$((${size%x*} * most / 96)) height=$((${size#*x} * most / 96))
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/quirandel-desktop.XXXXXX") || exit 1
+mkdir -m 700 "$dir/home" "$dir/config" "$dir/cache" "$dir/data" "$dir/state" "$dir/run"
+export QUIRANDEL_DESKTOP_DIR="$dir" QUIRANDEL_DESKTOP_SOURCE="$source"
+export QUIRANDEL_DESKTOP_PATIENCE="$patience"
+env="$here/desktop-env.sh" setter="$here/desktop-dpi.sh"
+
+xvfb='' session='' daemons=''
+stop() {
+  # shellcheck disable=SC2086
+  [ -z "$daemons" ] || { kill $daemons; wait $daemons; } 2>/dev/null
+  exec 3>&-
+  [ -z "$session" ] || wait "$session"
+  [ -z "$xvfb" ] || { kill "$xvfb"; wait "$xvfb"; } 2>/dev/null
+  # What the bus started for the desktop (dconf-service, xfconfd) ends by
+  # itself once the bus is gone; nothing of the desktop outlives this script.
+  poll desktop_gone || echo "$me: still running with the desktop's home: $(desktop_left)" >&2
+  rm -rf "$dir"
+}
+desktop_left() { grep -lsxzF "HOME=$dir/home" /proc/[0-9]*/environ; }
+desktop_gone() { ! desktop_left >/dev/null; }
+trap stop EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+fail() {
+  echo "$me: $1" >&2
+  [ -z "${2:-}" ] || tail -n 20 "$dir/$2" >&2
+  exit 1
+}
+# Polls until the command succeeds, for at most $patience seconds.
+poll() {
+  end=$(($(date +%s) + patience))
+  until "$@"; do
+    [ "$(date +%s)" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+
+"$env" Xvfb -displayfd 1 -screen 0 "${width}x${height}x24" -dpi 96 -noreset -nolisten tcp \
+  >"$dir/display" 2>"$dir/xvfb.log" &
+xvfb=$!
+poll test -s "$dir/display" || fail "Xvfb did not start" xvfb.log
+DISPLAY=":$(head -n1 "$dir/display")"
+export DISPLAY
+export QUIRANDEL_DESKTOP_DISPLAY="$DISPLAY"
+
+if [ "$source" = gnome ] || [ "$wm" = xfwm4 ] || [ "$wm" = mutter ]; then
+  # The session bus lives as long as this script holds its pipe open (fd 3,
+  # which no other process is given), even if this script is killed outright:
+  # dbus-run-session ends its bus once its command, reading the pipe, ends.
+  mkfifo "$dir/hold"
+  # shellcheck disable=SC2016 # expanded by the session's own shell
+  "$env" dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$1.new" && mv "$1.new" "$1" && exec cat' \
+    - "$dir/bus" <"$dir/hold" >/dev/null 2>"$dir/session.log" &
+  session=$!
+  exec 3>"$dir/hold"
+  poll test -s "$dir/bus" || fail "the session bus did not start" session.log
+  QUIRANDEL_DESKTOP_BUS=$(cat "$dir/bus")
+  export QUIRANDEL_DESKTOP_BUS
+fi
+
+# GNOME's keys are set before mutter and the daemon start, as at a login.
+case $source in
+  gnome)
+    export QUIRANDEL_GNOME_WINDOW_SCALE="$scale"
+    "$env" gsettings set org.gnome.desktop.interface scaling-factor "$scale" 3>&- || fail "gsettings failed"
+    "$setter" --no-wait "$dpi" 3>&- || exit 1 ;;
+  xsettingsd)
+    export QUIRANDEL_XSETTINGSD_CONFIG="$dir/xsettingsd.conf"
+    "$setter" --no-wait "$dpi" 3>&- || exit 1 ;;
+esac
+
+manager_runs() { "$env" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+if [ -n "$wm" ]; then
+  case $wm in
+    openbox) "$env" openbox --sm-disable >"$dir/wm.log" 2>&1 3>&- & ;;
+    xfwm4) "$env" xfwm4 --compositor=off --sm-client-disable >"$dir/wm.log" 2>&1 3>&- & ;;
+    mutter) "$env" mutter --x11 --replace --sm-disable >"$dir/wm.log" 2>&1 3>&- & ;;
+  esac
+  daemons=$!
+  # It runs once it has put its check window on the root window.
+  poll manager_runs || fail "$wm did not start" wm.log
+fi
+
+case $source in
+  xrdb) "$setter" "$dpi" 3>&- || exit 1 ;;
+  xsettingsd)
+    "$env" xsettingsd -c "$QUIRANDEL_XSETTINGSD_CONFIG" >"$dir/xsettingsd.log" 2>&1 3>&- &
+    export QUIRANDEL_XSETTINGSD_PID=$!
+    daemons="$daemons $!"
+    "$setter" --wait-only "$dpi" 3>&- || fail "xsettingsd did not state $dpi DPI" xsettingsd.log ;;
+  gnome)
+    # The daemon asks mutter for the window scale once, when it starts.
+    "$env" gdbus wait --session --timeout "$patience" org.gnome.Mutter.DisplayConfig 3>&- ||
+      fail "mutter did not offer its display configuration" wm.log
+    "$env" /usr/libexec/gsd-xsettings >"$dir/gsd-xsettings.log" 2>&1 3>&- &
+    daemons="$daemons $!"
+    "$setter" --wait-only "$dpi" 3>&- || fail "gsd-xsettings did not state $dpi DPI" gsd-xsettings.log ;;
+esac
+
+export QUIRANDEL_DESKTOP_DPI="$dpi" QUIRANDEL_SET_DESKTOP_DPI="$setter"
+"$env" "$@" 3>&-
