@@ -169,7 +169,7 @@ TEST(ScaleChange, AnOpenAnnouncementFollowsAndStillAnswers) {
 TEST(ScaleChange, TheHiddenAboutWindowShowsAtTheNewScaleWhereItWas) {
   RunProgram([] {
     Click(*Form1->help);
-    ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible; }));
+    ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible && ViewOf(*Form2).active; }));
     const ScreenPoint corner = TopLeft(FrameRectOnScreen(*Form2));
     Click(*Form2->SpeedButton1);
     ASSERT_TRUE(Eventually([] { return !ViewOf(*Form2).visible; }));
@@ -181,10 +181,38 @@ TEST(ScaleChange, TheHiddenAboutWindowShowsAtTheNewScaleWhereItWas) {
     EXPECT_EQ(TopLeft(FrameRectOnScreen(*Form2)), corner);
     ScreenRect ok = RectOnScreen(*Form2->SpeedButton1);
     EXPECT_EQ(ok.width, At(144, Form2->SpeedButton1->DesignBounds().width));
+    ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).active; }));
     Click(*Form2->SpeedButton1);
     EXPECT_TRUE(Eventually([] { return !ViewOf(*Form2).visible; })) << "its OK answers where it now is";
     ASSERT_NO_FATAL_FAILURE(SetDesktopDpi(96));
     EXPECT_TRUE(Eventually([] { return SizedFor(*Form1, 96); }));
+  });
+}
+
+// Started on a desktop that states its scale: every window, the announcement
+// included, at that scale, as the X server has them.
+TEST(StartingScale, EveryWindowAndTheAnnouncementStandAtTheDesktopsScale) {
+  const int dpi = StartingDpi();
+  RunProgram([dpi] {
+    EXPECT_EQ(DisplayScaled(96), dpi);
+    EXPECT_TRUE(Eventually([dpi] { return SizedFor(*Form1, dpi); }));
+    Click(*Form1->help);
+    EXPECT_TRUE(Eventually([dpi] { return ViewOf(*Form2).visible && SizedFor(*Form2, dpi); }));
+    // Pressed as a person answers it: once it is in front and active.
+    ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).active; }));
+    Click(*Form2->SpeedButton1);
+    ASSERT_TRUE(Eventually([] { return !ViewOf(*Form2).visible; }));
+    ASSERT_NO_FATAL_FAILURE(Choose({1, 1, 1, 1}));  // 1 -> 2 -> 3 -> 4 -> localis
+    std::optional<MessageBoxView> box = OpenMessageBox();
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->buttonRects.size(), 2u);
+    for (const ScreenRect& button : box->buttonRects) {
+      EXPECT_EQ(button.width, At(dpi, 75));
+      EXPECT_EQ(button.height, At(dpi, 23));
+    }
+    EXPECT_EQ(box->text, "Lithops Zandor localis");
+    Dismiss(Dismissal::Ok);
+    EXPECT_TRUE(Shows(1));
   });
 }
 
@@ -200,6 +228,7 @@ TEST(ScaleChange, AClickAsTheScaleChangesPressesTheButtonUnderThePointer) {
       {ClickAcross::HeldThroughTheChange, 192}, {ClickAcross::HeldThroughTheChange, 96},
   };
   RunProgram([&] {
+    const int stated = StatedXftDpi();
     for (const Row& row : rows) {
       SCOPED_TRACE(testing::Message() << "to " << row.dpi << " DPI, "
                                       << (row.how == ClickAcross::SentBehindTheChange ? "sent behind" : "held"));
@@ -211,8 +240,7 @@ TEST(ScaleChange, AClickAsTheScaleChangesPressesTheButtonUnderThePointer) {
       EXPECT_FALSE(OpenMessageBox().has_value());
       Click(*Form1->start);
     }
-    StateXftDpi(0);
-    ASSERT_NO_FATAL_FAILURE(SetDesktopDpi(96));
+    StateXftDpi(stated);
   });
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vcl/fltk/native.h"
+#include "vcl/fltk/window_hints.h"
 #include "vcl/fltk/xsettings.h"
 
 namespace fltk_backend {
@@ -45,33 +46,19 @@ Atom XSettingsSelection() {
 
 std::optional<double> XSettingsDpi(Window owner) {
   if (!owner) return std::nullopt;
-  Atom property = XInternAtom(fl_display, "_XSETTINGS_SETTINGS", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::optional<std::int32_t> value;
   // A window that has just gone answers BadWindow: nothing is read.
-  if (XGetWindowProperty(fl_display, owner, property, 0, 64 * 1024, False, AnyPropertyType, &type, &format, &count,
-                         &after, &data) == Success && data && format == 8)
-    value = XSettingsInteger(data, count, "Xft/DPI");
-  if (data) XFree(data);
+  std::optional<std::string> block = ReadBytes(fl_display, owner, XInternAtom(fl_display, "_XSETTINGS_SETTINGS", False),
+                                               AnyPropertyType, 256 * 1024);
+  if (!block) return std::nullopt;
+  std::optional<std::int32_t> value =
+      XSettingsInteger(reinterpret_cast<const unsigned char*>(block->data()), block->size(), "Xft/DPI");
   // Stored as DPI × 1024; -1 means "the default".
   if (!value || *value <= 0) return std::nullopt;
   return *value / 1024.0;
 }
 
 std::string RootResources() {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string resources;
-  if (XGetWindowProperty(fl_display, watch.root, watch.resourceManager, 0, 1024 * 1024, False, XA_STRING, &type,
-                         &format, &count, &after, &data) == Success && data && format == 8)
-    resources.assign(reinterpret_cast<char*>(data), count);
-  if (data) XFree(data);
-  return resources;
+  return ReadBytes(fl_display, watch.root, watch.resourceManager, XA_STRING, 4 * 1024 * 1024).value_or("");
 }
 
 int ScreenDpi() {

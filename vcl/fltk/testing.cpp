@@ -33,23 +33,15 @@
 namespace vcl::testing {
 
 std::string WindowName(Display* display, Window window) {
-  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
+  if (std::optional<std::string> name = fltk_backend::ReadBytes(
+          display, window, XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "UTF8_STRING", False), 4096))
+    return *name;
   std::string name;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False, utf8,
-                         &type, &format, &count, &after, &data) == Success && data) {
-    name.assign(reinterpret_cast<char*>(data), count);
-  } else {
-    char* legacy = nullptr;
-    if (XFetchName(display, window, &legacy) && legacy) {
-      name = legacy;
-      XFree(legacy);
-    }
+  char* legacy = nullptr;
+  if (XFetchName(display, window, &legacy) && legacy) {
+    name = legacy;
+    XFree(legacy);
   }
-  if (data) XFree(data);
   return name;
 }
 

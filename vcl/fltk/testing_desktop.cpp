@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "vcl/fltk/desktop_scale.h"
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/testing_x11.h"
@@ -18,6 +19,7 @@ namespace vcl::testing::desktop {
 namespace {
 
 using fltk_backend::ReadAtoms;
+using fltk_backend::ReadBytes;
 using fltk_backend::ReadLongs;
 
 std::vector<std::string> WithoutPrefix(std::vector<std::string> names, const std::string& prefix) {
@@ -130,29 +132,29 @@ namespace {
 void WriteXftDpi(Display* display, int dpi) {
   Window root = DefaultRootWindow(display);
   Atom resources = XInternAtom(display, "RESOURCE_MANAGER", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
+  std::string all = ReadBytes(display, root, resources, XA_STRING, 4 * 1024 * 1024).value_or("");
   std::string kept;
-  if (XGetWindowProperty(display, root, resources, 0, 1024 * 1024, False, XA_STRING, &type, &format, &count, &after,
-                         &data) == Success && data) {
-    std::string all(reinterpret_cast<char*>(data), count);
-    for (std::size_t start = 0; start < all.size();) {
-      std::size_t end = all.find('\n', start);
-      if (end == std::string::npos) end = all.size();
-      std::string line = all.substr(start, end - start);
-      if (!line.empty() && line.compare(0, 8, "Xft.dpi:") != 0) kept += line + "\n";
-      start = end + 1;
-    }
+  for (std::size_t start = 0; start < all.size();) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    std::string line = all.substr(start, end - start);
+    if (!line.empty() && line.compare(0, 8, "Xft.dpi:") != 0) kept += line + "\n";
+    start = end + 1;
   }
-  if (data) XFree(data);
   if (dpi) kept += "Xft.dpi:\t" + std::to_string(dpi) + "\n";
   XChangeProperty(display, root, resources, XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(kept.data()), static_cast<int>(kept.size()));
 }
 
 }  // namespace
+
+int StatedXftDpi() {
+  Display* display = UserDisplay();
+  std::string all = ReadBytes(display, DefaultRootWindow(display), XInternAtom(display, "RESOURCE_MANAGER", False),
+                              XA_STRING, 4 * 1024 * 1024).value_or("");
+  std::optional<double> dpi = fltk_backend::XftDpiOfResources(all.c_str());
+  return dpi ? static_cast<int>(*dpi + 0.5) : 0;
+}
 
 void StateXftDpi(int dpi) {
   Display* display = UserDisplay();

@@ -47,6 +47,8 @@ void Restore(ManagedWindow window);
 // The desktop's scale as KDE and Xfce state it, and as `xrdb -merge` writes
 // it: Xft.dpi in the root window's resources, the others kept; 0 removes it.
 void StateXftDpi(int dpi);
+// What the resources state now, as a whole number; 0 where Xft.dpi is missing.
+int StatedXftDpi();
 
 // A left click at `at` while the desktop states a new scale: sent right
 // behind the change, before the program can have seen it; or pressed before

@@ -162,6 +162,19 @@ std::vector<unsigned long> ReadLongs(Display* display, Window xid, Atom property
   return values;
 }
 
+std::optional<std::string> ReadBytes(Display* display, Window xid, Atom property, Atom type, long maxBytes) {
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::string> bytes;
+  if (XGetWindowProperty(display, xid, property, 0, maxBytes / 4, False, type, &actualType, &format, &items, &after,
+                         &data) == Success && data && format == 8)
+    bytes.emplace(reinterpret_cast<char*>(data), items);
+  if (data) XFree(data);
+  return bytes;
+}
+
 std::vector<std::string> ReadAtoms(Display* display, Window window, const char* property) {
   std::vector<std::string> names;
   for (unsigned long atom : ReadLongs(display, window, XInternAtom(display, property, False), XA_ATOM, 64)) {

@@ -3,6 +3,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,8 @@ WindowHints ReadWindowHints(Fl_Window& window);
 // (_NET_WM_STATE...), or up to `count` 32-bit numbers of the given type.
 std::vector<std::string> ReadAtoms(Display* display, Window window, const char* property);
 std::vector<unsigned long> ReadLongs(Display* display, Window window, Atom property, Atom type, long count);
+// Up to `maxBytes` of an 8-bit property (a string, XSETTINGS' block); nothing
+// where it is missing or of another type (AnyPropertyType takes any).
+std::optional<std::string> ReadBytes(Display* display, Window window, Atom property, Atom type, long maxBytes);
 
 }  // namespace fltk_backend
