@@ -131,6 +131,30 @@ class ProgramTestCase(unittest.TestCase):
     def client(self, title):
         return wait_for(lambda: self.x.window_geometry(title))
 
+    def assertExtents(self, accessible, expected):
+        """Extents are live facts: wait until they agree (a move takes a moment
+        to reach the program), then say where they stand."""
+        wait_for(lambda: reader.extents(accessible) == tuple(expected), seconds=10)
+        self.assertEqual(reader.extents(accessible), tuple(expected),
+                         f"{reader.role(accessible)} {accessible.name!r}")
+
+    def assertAtPoint(self, rect, expected):
+        point = q.centre(rect)
+        found = reader.at_point(self.app_window_at(point), *point)
+        self.assertIsNotNone(found, f"nothing at {point}")
+        self.assertEqual((reader.role(found), found.name, reader.extents(found)),
+                         (reader.role(expected), expected.name, reader.extents(expected)), f"at {point}")
+
+    def app_window_at(self, point):
+        """The program's window at a point: the active one first, as it is on top."""
+        windows = [c for c in reader.children(reader.fresh(self.app))
+                   if c is not None and "showing" in reader.states(c)]
+        for child in sorted(windows, key=lambda w: "active" not in reader.states(w)):
+            x, y, w, h = reader.extents(child)
+            if x <= point[0] < x + w and y <= point[1] < y + h:
+                return child
+        self.fail(f"no window of the program at {point}")
+
 
 def run(argv):
     unittest.main(module="__main__", argv=ProgramTestCase.configure(argv), verbosity=2)
