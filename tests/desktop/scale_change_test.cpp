@@ -3,6 +3,7 @@
 // command that makes this desktop's daemon state a DPI), and every window
 // takes the new scale at once, keeping its top-left corner, whether shown or
 // hidden, the announcement included; the key then walks on as before.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -89,6 +90,15 @@ void ExpectLaidOutAt(int dpi, const Lines& linesAt96) {
 
 ScreenPoint TopLeft(const ScreenRect& r) { return {r.left, r.top}; }
 
+// The main and About windows' frames, with a margin, for a picture.
+ScreenRect BothFrames() {
+  ScreenRect a = FrameRectOnScreen(*Form1), b = FrameRectOnScreen(*Form2);
+  const int left = std::min(a.left, b.left) - 6, top = std::min(a.top, b.top) - 6;
+  const int right = std::max(a.left + a.width, b.left + b.width) + 6;
+  const int bottom = std::max(a.top + a.height, b.top + b.height) + 6;
+  return {left, top, right - left, bottom - top};
+}
+
 TEST(ScaleChange, EveryWindowFollowsTheDesktopWithTheAboutWindowShown) {
   RunProgram([] {
     ASSERT_EQ(StartingDpi(), 96) << "the change starts from 100 %";
@@ -104,6 +114,8 @@ TEST(ScaleChange, EveryWindowFollowsTheDesktopWithTheAboutWindowShown) {
     const Lines linesAt96 = PaneLines();
     const ScreenPoint mainCorner = TopLeft(FrameRectOnScreen(*Form1));
     const ScreenPoint aboutCorner = TopLeft(FrameRectOnScreen(*Form2));
+    ExpectLaidOutAt(96, linesAt96);
+    SaveScreenshot(BothFrames(), ScreenshotPath("scale-change-before-96dpi"));
 
     for (int dpi : {192, 120}) {
       SCOPED_TRACE(testing::Message() << dpi << " DPI");
@@ -115,7 +127,7 @@ TEST(ScaleChange, EveryWindowFollowsTheDesktopWithTheAboutWindowShown) {
       EXPECT_EQ(TopLeft(FrameRectOnScreen(*Form1)), mainCorner);
       EXPECT_EQ(TopLeft(FrameRectOnScreen(*Form2)), aboutCorner);
       ExpectLaidOutAt(dpi, linesAt96);
-      SaveScreenshot(FrameRectOnScreen(*Form1), ScreenshotPath("changed-to-" + std::to_string(dpi) + "dpi-main"));
+      SaveScreenshot(BothFrames(), ScreenshotPath("scale-change-after-" + std::to_string(dpi) + "dpi"));
     }
 
     ASSERT_NO_FATAL_FAILURE(Choose({1, 1, 1, 1}));  // 1 -> 2 -> 3 -> 4 -> localis, at 120 DPI
@@ -152,7 +164,7 @@ TEST(ScaleChange, AnOpenAnnouncementFollowsAndStillAnswers) {
       EXPECT_EQ(box->buttons, before->buttons);
       EXPECT_TRUE(ShowsCouplet(4));
       EXPECT_FALSE(ViewOf(*Form1).acceptsInput) << "still modal";
-      if (dpi == 192) SaveScreenshot(box->frame, ScreenshotPath("changed-to-192dpi-announcement"));
+      if (dpi == 192) SaveScreenshot(box->frame, ScreenshotPath("scale-change-after-192dpi-announcement"));
     }
     Dismiss(Dismissal::Ok);
     ASSERT_TRUE(BoxIsClosed());
