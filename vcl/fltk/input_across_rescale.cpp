@@ -19,13 +19,21 @@ struct Cut {
 };
 std::vector<Cut> cuts;
 int dpiNow = 0;
+// A press aimed at an earlier layout is released against that layout too,
+// wherever the server sends the release from: the DPI it was aimed at.
+int pressAimedAt = 0;
 
 int CarryOver(void* event, void*) {
   XEvent& e = *static_cast<XEvent*>(event);
   const unsigned long serial = e.xany.serial;
   auto cut = std::find_if(cuts.begin(), cuts.end(), [serial](const Cut& c) { return serial < c.serial; });
-  const int dpiThen = cut == cuts.end() ? dpiNow : cut->dpi;
+  int dpiThen = cut == cuts.end() ? dpiNow : cut->dpi;
   cuts.erase(cuts.begin(), cut);
+  if (e.type == ButtonPress) pressAimedAt = dpiThen;
+  const bool held = e.type == ButtonRelease ||
+                    (e.type == MotionNotify && (e.xmotion.state & (Button1Mask | Button2Mask | Button3Mask)));
+  if (held && pressAimedAt) dpiThen = pressAimedAt;
+  if (e.type == ButtonRelease) pressAimedAt = 0;
   if (dpiThen == dpiNow) return 0;
   int *x = nullptr, *y = nullptr;
   switch (e.type) {

@@ -7,6 +7,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "vcl/fltk/desktop_scale.h"
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
@@ -162,21 +166,65 @@ void StateXftDpi(int dpi) {
   XSync(display, False);
 }
 
+namespace {
+
+// The program busy for a moment: its thread waits here, and takes nothing
+// from the server, until the hold ends.
+class HoldTheProgram {
+public:
+  HoldTheProgram() {
+    std::future<void> holding = entered_.get_future();
+    Fl::awake(Wait, this);
+    holding.wait();
+  }
+  ~HoldTheProgram() { release_.set_value(); }
+
+private:
+  static void Wait(void* data) {
+    auto* hold = static_cast<HoldTheProgram*>(data);
+    std::future<void> released = hold->release_.get_future();
+    hold->entered_.set_value();
+    released.wait();
+  }
+  std::promise<void> entered_, release_;
+};
+
+// Waits until the server has taken the fake button's press or release:
+// fake input is queued and handled in the server's own time.
+void UntilButtonIs(Display* display, bool down) {
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  while (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask) &&
+         ((mask & Button1Mask) != 0) != down && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
+
 void ClickAcrossScaleChange(int dpi, ScreenPoint at, ClickAcross how) {
   Display* display = UserDisplay();
   XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
+  SettleInput();
   if (how == ClickAcross::HeldThroughTheChange) {
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    SettleInput();
+    UntilButtonIs(display, true);
+    WaitUntil([] { return Fl::pushed() != nullptr; });
     WriteXftDpi(display, dpi);
-    SettleInput();
+    XSync(display, False);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    UntilButtonIs(display, false);
   } else {
-    // One batch: the server takes the press after the change, and the
-    // program finds them behind each other in its queue.
+    // The change and the whole click reach the server while the program is
+    // busy: it finds them behind each other in its queue, the click sent
+    // while the screen still showed the old layout.
+    HoldTheProgram hold;
     WriteXftDpi(display, dpi);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    UntilButtonIs(display, true);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    UntilButtonIs(display, false);
   }
   SettleInput();
 }
