@@ -2,7 +2,7 @@
 // window's first complete frame, and how much memory it used.
 //
 //   firstpaint [--settle MS] [--timeout MS] [--idle S] [--min-size PX] [--child-output]
-//              [--save FILE.ppm] -- PROGRAM [ARGS...]
+//              [--save FILE.ppm] [--resources TEXT] -- PROGRAM [ARGS...]
 //
 // It watches the X server, not the program, so every program is measured the
 // same way whatever its toolkit (Wine's windows are X windows too):
@@ -16,6 +16,9 @@
 //   - the window has settled when no damage has come for MS milliseconds; the
 //     first complete frame is the first snapshot whose pixels equal the
 //     settled window's: what the user sees from then on.
+// With --resources, the root window's RESOURCE_MANAGER (what xrdb writes, and
+// where the desktop states Xft.dpi) is set to TEXT before the clock starts, or
+// deleted when TEXT is empty: a program reads it as it connects.
 // Then it optionally samples the program's CPU time (utime + stime from
 // /proc/PID/stat) over S idle seconds, kills the program and reads its peak
 // resident memory from wait4.
@@ -24,6 +27,7 @@
 //   map_ms damage_ms paint_ms frames maxrss_kb idle_ticks idle_damage width height
 // and exits non-zero, with a message on stderr, when no frame was seen.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -64,13 +68,14 @@ struct Options {
   int minSize = 100;
   bool childOutput = false;
   const char* savePath = nullptr;
+  const char* resources = nullptr;
   char** argv = nullptr;
 };
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: firstpaint [--settle MS] [--timeout MS] [--idle S] [--min-size PX] "
-               "[--child-output] [--save FILE.ppm] -- PROGRAM [ARGS...]\n");
+               "[--child-output] [--save FILE.ppm] [--resources TEXT] -- PROGRAM [ARGS...]\n");
   std::exit(2);
 }
 
@@ -99,6 +104,9 @@ Options Parse(int argc, char** argv) {
     } else if (a == "--save") {
       if (i + 1 >= argc) Usage();
       o.savePath = argv[++i];
+    } else if (a == "--resources") {
+      if (i + 1 >= argc) Usage();
+      o.resources = argv[++i];
     } else {
       Usage();
     }
@@ -281,6 +289,15 @@ int main(int argc, char** argv) {
   // The pointer out of the way: no window starts under it, so none gets
   // focus or hover effects from it.
   XWarpPointer(display, None, root, 0, 0, 0, 0, 0, 0);
+  if (options.resources) {
+    Atom resourceManager = XInternAtom(display, "RESOURCE_MANAGER", False);
+    if (*options.resources)
+      XChangeProperty(display, root, resourceManager, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(options.resources),
+                      static_cast<int>(std::strlen(options.resources)));
+    else
+      XDeleteProperty(display, root, resourceManager);
+  }
   XSync(display, False);
 
   double startMs = NowMs();
