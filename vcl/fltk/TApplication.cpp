@@ -24,7 +24,12 @@ namespace fltk_backend {
 
 void RescaleApplication() {
   Fl_Tooltip::size(FormFontSize({nullptr, -11}));
-  for (const auto& form : Application->Forms()) Rescale(*form);
+  // Each window drawn as soon as it has its new size: the server shows a
+  // resized window's old pixels, or none, until it is drawn again.
+  for (const auto& form : Application->Forms()) {
+    Rescale(*form);
+    Fl::flush();
+  }
   RescaleOpenBox();
 }
 
