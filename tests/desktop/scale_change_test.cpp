@@ -204,7 +204,8 @@ TEST(ScaleChange, TheHiddenAboutWindowShowsAtTheNewScaleWhereItWas) {
 // Started on a desktop that states its scale: every window, the announcement
 // included, at that scale, as the X server has them.
 TEST(StartingScale, EveryWindowAndTheAnnouncementStandAtTheDesktopsScale) {
-  const int dpi = StartingDpi();
+  // A layout smaller than designed helps nobody: below 96 it stays at 96.
+  const int dpi = std::max(96, StartingDpi());
   RunProgram([dpi] {
     EXPECT_EQ(DisplayScaled(96), dpi);
     EXPECT_TRUE(Eventually([dpi] { return SizedFor(*Form1, dpi); }));
