@@ -26,6 +26,7 @@ COMPONENT = "org.a11y.atspi.Component"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 ROOT = "/org/a11y/atspi/accessible/root"
 NULL = "/org/a11y/atspi/null"
+PREFIX = "/org/a11y/atspi/accessible/"
 ROLE_LABEL, ROLE_APPLICATION = 29, 75  # AtspiRole
 # The program's answer is expected at once; a busy machine is allowed this.
 REPLY_BOUND = 10
@@ -149,6 +150,17 @@ class Robustness(ProgramTestCase):
         return sorted((c for c in p.children(frame) if p.role(c) == ROLE_LABEL),
                       key=lambda c: p.ask(c, COMPONENT, "GetExtents", "u", (0,))[1])
 
+    def assertNoSuchObject(self, paths, couplet):
+        """Each path names nothing: asked or pressed, the program says so."""
+        for path in paths:
+            for interface, method, signature, args in [(ACCESSIBLE, "GetRole", "", ()), (ACTION, "DoAction", "i", (0,))]:
+                with self.subTest(case=f"{method} on {path}"):
+                    with self.assertRaises(dbus.DBusException) as raised:
+                        self.program.ask(path, interface, method, signature, args)
+                    self.assertEqual(raised.exception.get_dbus_name(), "org.freedesktop.DBus.Error.UnknownObject")
+                    self.assertIsNone(self.process.poll(), f"the program ended after {method} on {path}")
+                    self.assertEqual(tuple(self.program.text(c) for c in self.pane_paths()), self.key.texts(couplet))
+
     def test_1_questions_out_of_range_and_malformed(self):
         # Couplet 2, so that a press of any button of the main window would show.
         p = self.program
@@ -185,6 +197,11 @@ class Robustness(ProgramTestCase):
                   (o["button"], "org.a11y.atspi.Nonexistent", "DoAction", "i", (0,)),
                   ("/org/a11y/atspi/accessible/no/such/object", ACCESSIBLE, "GetRole", "", ()),
                   ("/org/a11y/atspi/accessible/99999", ACTION, "DoAction", "i", (0,)),
+                  (o["pane"], TEXT, "GetCharacterExtents", "iu", (2**31 - 1, 0)),
+                  (o["pane"], TEXT, "GetCharacterExtents", "iu", (-2**31, 0)),
+                  (o["app"], "org.a11y.atspi.Application", "GetLocale", "u", (6,)),
+                  (o["app"], "org.a11y.atspi.Application", "GetLocale", "u", (2**32 - 1,)),
+                  (o["app"], "org.a11y.atspi.Application", "GetLocale", "", ()),
                   (NULL, ACTION, "DoAction", "i", (0,)),
                   (o["app"], PROPERTIES, "Get", "ss", (ACCESSIBLE, "Nonexistent")),
                   (o["app"], PROPERTIES, "Set", "ssv", (ACCESSIBLE, "Name", dbus.String("x"))),
@@ -199,6 +216,15 @@ class Robustness(ProgramTestCase):
         self.run_cases(cases, 2)
         # The name of the object on screen is unchanged by the Set above.
         self.assertEqual(p.object_name(ROOT), q.APPLICATION)
+        # Object numbers beyond what exists and beyond every integer type, and
+        # numbers not written canonically (a path holds letters, digits and "_").
+        self.assertNoSuchObject([PREFIX + number for number in (
+            "f2147483648", "f4294967296", "f18446744073709551616", "f_0", "f0_", "f00", "f01", "f",
+            "f0c2147483648", "f0c00", "f0c", "f0x", "b0", "b4294967296", "b1k0")], couplet=2)
+        # Each of AT-SPI's locale types: the texts are Italian, the rest is the program's own locale.
+        locales = [str(p.ask(ROOT, "org.a11y.atspi.Application", "GetLocale", "u", (t,))) for t in range(6)]
+        self.assertEqual(locales[0], "it_IT")
+        self.assertEqual(locales[1:], ["C"] * 5)
 
     def test_2_objects_of_a_window_that_has_closed(self):
         p = self.program
@@ -248,6 +274,12 @@ class Robustness(ProgramTestCase):
                 self.assertTrue(self.x.find_window(q.BOX), f"the box closed after {case}")
                 self.assertIsNone(self.x.find_window(q.ABOUT), f"the About window opened after {case}")
                 self.assertEqual(tuple(p.text(c) for c in self.pane_paths()), self.key.texts(4), case)
+        # The box's own objects under numbers that are not theirs.
+        serial = p.window(q.BOX).rsplit("/b", 1)[1]
+        self.assertNoSuchObject([PREFIX + "b" + number for number in (
+            serial + "k2", serial + "k2147483648", serial + "k4294967296", serial + "k01", "0" + serial,
+            serial + "0", str(int(serial) + 1), str(int(serial) + 2**32), serial + "t0")], couplet=4)
+        self.assertTrue(self.x.find_window(q.BOX), "the box closed")
         if self.process.poll() is None and self.x.find_window(q.BOX):
             p.press(p.find("OK", p.window(q.BOX))[0])
             self.assertTrue(wait_for(lambda: self.x.find_window(q.BOX) is None))

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 
 #include "vcl/fltk/atspi_interfaces.h"
@@ -203,7 +204,9 @@ DBusMessage* AnswerText(const Call& call) {
     out.Int(static_cast<std::int32_t>(text->CharacterAt(*offset)));
   } else if (m == "GetCharacterExtents" || m == "GetRangeExtents") {
     auto start = in.Int();
-    auto end = m == "GetRangeExtents" ? in.Int() : std::optional<std::int32_t>(start ? *start + 1 : 0);
+    // One character's: the end one past it, where there is room for one.
+    auto end = m == "GetRangeExtents" ? in.Int()
+                                      : std::optional<std::int32_t>(start && *start < INT32_MAX ? *start + 1 : 0);
     auto type = in.UInt();
     std::optional<Rect> origin = start && end && type ? Origin(call.node, *type) : std::nullopt;
     if (!origin) return fail(InvalidArgs(call));

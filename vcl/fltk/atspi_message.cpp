@@ -1,5 +1,7 @@
 #include "vcl/fltk/atspi_message.h"
 
+#include "vcl/common/text_encoding.h"
+
 namespace fltk_backend::atspi {
 
 Writer::Writer(DBusMessage* message) { Dbus().dbus_message_iter_init_append(message, &iters_[0]); }
@@ -7,7 +9,9 @@ Writer::Writer(DBusMessage* message) { Dbus().dbus_message_iter_init_append(mess
 void Writer::Basic(int type, const void* value) { Dbus().dbus_message_iter_append_basic(&iters_[depth_], type, value); }
 
 void Writer::String(const std::string& value) {
-  const char* text = value.c_str();
+  // libdbus ends the process on a string that is not UTF-8.
+  const std::string valid = ValidUtf8(value);
+  const char* text = valid.c_str();
   Basic(DBUS_TYPE_STRING, &text);
 }
 

@@ -1,5 +1,7 @@
 // The method calls made to our objects: which object, which interface, and
 // the Accessible, Application, Properties and Introspectable answers.
+#include <clocale>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,8 +188,17 @@ DBusMessage* AnswerAccessible(const Call& call) {
 
 DBusMessage* AnswerApplication(const Call& call) {
   if (call.member != "GetLocale") return nullptr;
+  // AT-SPI's locale types, in its order: messages, collation, character
+  // classes, money, numbers, time.
+  constexpr int kCategories[] = {LC_MESSAGES, LC_COLLATE, LC_CTYPE, LC_MONETARY, LC_NUMERIC, LC_TIME};
+  Reader in(call.message);
+  std::optional<std::uint32_t> type = in.UInt();
+  if (!type || !in.Finished() || *type >= std::size(kCategories)) return InvalidArgs(call);
+  // The texts the program shows are Italian, whatever the process's locale;
+  // the rest is formatted in the locale the program runs in.
+  const char* locale = *type == 0 ? "it_IT" : std::setlocale(kCategories[*type], nullptr);
   DBusMessage* reply = Reply(call);
-  Writer(reply).String("it_IT");
+  Writer(reply).String(locale ? locale : "C");
   return reply;
 }
 

@@ -15,12 +15,17 @@ namespace {
 
 constexpr std::string_view kPrefix = "/org/a11y/atspi/accessible/";
 
-// Reads a decimal number at the front of `text`, and moves past it.
-std::optional<unsigned> Number(std::string_view& text) {
-  unsigned value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end == text.data()) return std::nullopt;
-  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+// Reads a number below `limit` at the front of `text` and moves past it: in
+// canonical decimal only (no sign, no leading zero), so that each object has
+// one path, and only one that names something that exists.
+std::optional<std::size_t> Number(std::string_view& text, std::size_t limit) {
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || (digits > 1 && text.front() == '0')) return std::nullopt;
+  std::size_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + digits, value);
+  if (error != std::errc() || end != text.data() + digits || value >= limit) return std::nullopt;
+  text.remove_prefix(digits);
   return value;
 }
 
@@ -41,32 +46,31 @@ std::optional<Node> Resolve(std::string_view path) {
   std::string_view rest = path.substr(kPrefix.size());
   Node node;
   if (Eat(rest, 'f')) {
-    auto form = Number(rest);
-    if (!form || static_cast<int>(*form) >= FormCount()) return std::nullopt;
+    auto form = Number(rest, Application->Forms().size());
+    if (!form) return std::nullopt;
     node.kind = Kind::Form;
     node.form = static_cast<int>(*form);
     if (Eat(rest, 'c')) {
-      auto control = Number(rest);
-      if (!control || *control >= Application->Forms()[*form]->Controls().size()) return std::nullopt;
+      auto control = Number(rest, Application->Forms()[*form]->Controls().size());
+      if (!control) return std::nullopt;
       node.kind = Kind::Control;
       node.part = static_cast<int>(*control);
     }
   } else if (Eat(rest, 'b')) {
-    auto serial = Number(rest);
-    if (!serial) return std::nullopt;
+    // Only the box on the screen: its serial, and its buttons.
+    OpenBox* box = CurrentBox();
+    auto serial = box ? Number(rest, std::size_t{box->serial} + 1) : std::nullopt;
+    if (!serial || *serial != box->serial) return std::nullopt;
     node.kind = Kind::Box;
-    node.box = *serial;
+    node.box = box->serial;
     if (Eat(rest, 't')) {
       node.kind = Kind::BoxText;
     } else if (Eat(rest, 'k')) {
-      auto button = Number(rest);
+      auto button = Number(rest, box->buttons.size());
       if (!button) return std::nullopt;
       node.kind = Kind::BoxButton;
       node.part = static_cast<int>(*button);
     }
-    OpenBox* box = BoxOf(node);
-    if (!box || (node.kind == Kind::BoxButton && node.part >= static_cast<int>(box->buttons.size())))
-      return std::nullopt;
   } else {
     return std::nullopt;
   }
