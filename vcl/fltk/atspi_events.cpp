@@ -17,6 +17,7 @@ namespace atspi {
 namespace {
 
 struct FormState {
+  bool child = false;  // one of the application's children
   bool shown = false, active = false;
   std::string description;
   std::vector<std::string> texts;  // each control's, empty for buttons
@@ -36,7 +37,8 @@ Snapshot Take() {
   for (std::size_t i = 0; i < Application->Forms().size(); ++i) {
     Node form{Kind::Form, static_cast<int>(i), -1, 0};
     FormState state;
-    state.shown = Showing(form);
+    state.child = IsChild(form);
+    state.shown = state.child && Showing(form);
     state.active = state.shown && Active(form);
     state.description = DescriptionOf(form);
     for (const Node& control : Children(form)) {
@@ -99,9 +101,10 @@ void Activation(const Node& window, bool active) {
   }
 }
 
-int CountShown(const Snapshot& snapshot, std::size_t before) {
+// The index among the application's children of what comes after `before` forms.
+int CountChildren(const Snapshot& snapshot, std::size_t before) {
   int count = 0;
-  for (std::size_t i = 0; i < before && i < snapshot.forms.size(); ++i) count += snapshot.forms[i].shown;
+  for (std::size_t i = 0; i < before && i < snapshot.forms.size(); ++i) count += snapshot.forms[i].child;
   return count;
 }
 
@@ -126,26 +129,33 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
     if (was.boxActive) deactivated.push_back(box);
     State(box, "showing", false);
     WindowEvent(box, "Destroy");
-    Child("remove", CountShown(was, was.forms.size()), box);
+    Child("remove", CountChildren(was, was.forms.size()), box);
   }
-  for (std::size_t i = 0; i < forms; ++i) {
-    if (!old(i).shown || now.forms[i].shown) continue;
-    if (old(i).active) deactivated.push_back(formNode(i));
-    State(formNode(i), "showing", false);
-    State(formNode(i), "visible", false);
-    Child("remove", CountShown(was, i), formNode(i));
+  // Forms that stopped showing (hidden, or minimised), and those hidden
+  // are no longer children: the last first, so that each index given is
+  // the child's index as the reader's copy of the list then stands.
+  for (std::size_t i = forms; i-- > 0;) {
+    if (old(i).shown && !now.forms[i].shown) {
+      if (old(i).active) deactivated.push_back(formNode(i));
+      State(formNode(i), "showing", false);
+      State(formNode(i), "visible", false);
+    }
+    if (old(i).child && !now.forms[i].child) Child("remove", CountChildren(was, i), formNode(i));
   }
-  // Windows new on the screen.
+  // Windows new on the screen, or shown again.
   for (std::size_t i = 0; i < forms; ++i) {
-    if (old(i).shown || !now.forms[i].shown) continue;
-    Child("add", CountShown(now, i), formNode(i));
-    WindowEvent(formNode(i), "Create");
-    State(formNode(i), "showing", true);
-    State(formNode(i), "visible", true);
+    if (!old(i).child && now.forms[i].child) {
+      Child("add", CountChildren(now, i), formNode(i));
+      WindowEvent(formNode(i), "Create");
+    }
+    if (!old(i).shown && now.forms[i].shown) {
+      State(formNode(i), "showing", true);
+      State(formNode(i), "visible", true);
+    }
   }
   if (now.box && now.box != was.box) {
     Node box{Kind::Box, -1, -1, now.box};
-    Child("add", CountShown(now, forms), box);
+    Child("add", CountChildren(now, forms), box);
     WindowEvent(box, "Create");
     State(box, "showing", true);
   }

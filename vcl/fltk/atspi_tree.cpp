@@ -193,13 +193,18 @@ std::optional<Node> Parent(const Node& node) {
   return std::nullopt;
 }
 
+bool IsChild(const Node& form) {
+  TForm* shown = form.kind == Kind::Form ? FormOf(form) : nullptr;
+  return shown && shown->Visible();
+}
+
 std::vector<Node> Children(const Node& node) {
   std::vector<Node> children;
   switch (node.kind) {
     case Kind::Application:
       // The windows on the screen: the forms shown, then the open box.
       for (int i = 0; i < FormCount(); ++i)
-        if (Application->Forms()[static_cast<std::size_t>(i)]->Visible()) children.push_back({Kind::Form, i, -1, 0});
+        if (IsChild({Kind::Form, i, -1, 0})) children.push_back({Kind::Form, i, -1, 0});
       if (OpenBox* box = CurrentBox()) children.push_back({Kind::Box, -1, -1, box->serial});
       break;
     case Kind::Form:

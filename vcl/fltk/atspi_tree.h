@@ -43,6 +43,11 @@ TAccessibleDescription Facts(const Node& node);
 // A form's description: what its panes say, one per line.
 std::string DescriptionOf(const Node& node);
 
+// Whether a form is one of the application's children: shown, minimised or
+// not (a minimised window is still the program's, as on Windows; it only
+// stops showing). GetChildren and the children-changed events both ask this.
+bool IsChild(const Node& form);
+
 std::optional<Node> Parent(const Node& node);
 std::vector<Node> Children(const Node& node);
 int IndexInParent(const Node& node);
