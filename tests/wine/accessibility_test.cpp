@@ -258,3 +258,45 @@ TEST(Accessibility, WrongAndLateQuestionsGetAnErrorOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window a reader's object stands for, as it says through IOleWindow
+// (what WindowFromAccessibleObject asks), or nullptr.
+HWND WindowOf(IDispatch* object) {
+  IOleWindow* window = nullptr;
+  if (!object || FAILED(object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&window)))) return nullptr;
+  HWND handle = nullptr;
+  window->GetWindow(&handle);
+  window->Release();
+  return handle;
+}
+
+// A reader goes up from a control towards the window it is in, as its
+// review cursor and "where am I" do.
+TEST(Accessibility, AReaderGoesUpFromEachControl) {
+  Reader reader;
+  ProgramProcess program(QUIRANDEL_EXE);
+  ASSERT_TRUE(program.WaitForWindow("Quirandel By Pomeletto"));
+  HWND main = FindWindowW(nullptr, L"Quirandel By Pomeletto");
+  std::vector<HWND> controls = ControlsOf(main);
+  ASSERT_EQ(controls.size(), 7u);
+  for (HWND control : controls) {
+    SCOPED_TRACE(Narrow(TextOf(control)));
+    IAccessible* object = Reader::ObjectOf(control);
+    ASSERT_TRUE(object);
+    // Up to the control's own window object, whose parent is the form: the
+    // object the system makes for any child window. (Under Wine that object,
+    // handed across processes, answers IOleWindow but not IAccessible.)
+    IDispatch* up = nullptr;
+    EXPECT_EQ(object->get_accParent(&up), S_OK);
+    EXPECT_EQ(WindowOf(up), control);
+    if (up) up->Release();
+    object->Release();
+  }
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+}
+
+}  // namespace

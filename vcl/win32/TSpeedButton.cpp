@@ -132,7 +132,7 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (LRESULT answer = AnswerGetObject(window, wParam, lParam)) return answer;
         break;
       case kAccessibleFactsMessage:
-        return AnswerFacts(lParam, Describe(*button));
+        return AnswerFacts(wParam, lParam, Describe(*button));
       case kDoDefaultActionMessage:
         if (TakePress(window) && IsWindowEnabled(GetAncestor(window, GA_ROOT))) button->Click();
         return 0;

@@ -80,7 +80,7 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (LRESULT answer = AnswerGetObject(window, wParam, lParam)) return answer;
   } else if (message == kAccessibleFactsMessage) {
     TStaticText* text = PaneOf(window);
-    return text ? AnswerFacts(lParam, Describe(*text)) : FALSE;
+    return text ? AnswerFacts(wParam, lParam, Describe(*text)) : FALSE;
   } else if (message == WM_DESTROY) {
     TStaticText* text = PaneOf(window);
     if (text && text->native().liveRegion) UnmarkLiveRegion(window);

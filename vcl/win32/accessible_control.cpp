@@ -12,6 +12,7 @@ namespace {
 // The two system libraries, loaded when a reader first asks.
 struct AccessibilityLibraries {
   decltype(&LresultFromObject) lresultFromObject = nullptr;
+  decltype(&CreateStdAccessibleObject) createStdAccessibleObject = nullptr;
   decltype(&SysAllocString) sysAllocString = nullptr;
 
   static const AccessibilityLibraries& Get() {
@@ -21,6 +22,8 @@ struct AccessibilityLibraries {
       if (oleacc && oleaut) {
         l.lresultFromObject = reinterpret_cast<decltype(l.lresultFromObject)>(
             reinterpret_cast<void*>(GetProcAddress(oleacc, "LresultFromObject")));
+        l.createStdAccessibleObject = reinterpret_cast<decltype(l.createStdAccessibleObject)>(
+            reinterpret_cast<void*>(GetProcAddress(oleacc, "CreateStdAccessibleObject")));
         l.sysAllocString = reinterpret_cast<decltype(l.sysAllocString)>(
             reinterpret_cast<void*>(GetProcAddress(oleaut, "SysAllocString")));
       }
@@ -67,11 +70,15 @@ public:
     items_.push_back(item);
     ReleaseSRWLockExclusive(&lock_);
   }
-  bool Contains(const void* item) {
-    AcquireSRWLockShared(&lock_);
-    bool found = std::find(items_.begin(), items_.end(), item) != items_.end();
-    ReleaseSRWLockShared(&lock_);
-    return found;
+  // Runs `fill` with the item still wanted, under the lock: a caller that
+  // has stopped waiting takes its item back first, and is then never written to.
+  template <class Fill>
+  bool FillIfWanted(const void* item, Fill fill) {
+    AcquireSRWLockExclusive(&lock_);
+    bool wanted = std::find(items_.begin(), items_.end(), item) != items_.end();
+    if (wanted) fill();
+    ReleaseSRWLockExclusive(&lock_);
+    return wanted;
   }
   bool Take(const void* item) {
     AcquireSRWLockExclusive(&lock_);
@@ -88,6 +95,15 @@ private:
 };
 
 InFlight questions, presses;
+
+// A reader's question, numbered, and the facts its answer writes.
+struct Question {
+  AccessibleFacts facts;
+  WPARAM number;
+};
+
+// How long a reader's question waits for the window's thread.
+constexpr UINT kQuestionBoundMs = 2000;
 
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
@@ -126,10 +142,16 @@ public:
   }
 
   // IAccessible
+  // Up from a control: its window's object, as the system gives for any
+  // child window, whose parent is the form. Made here, not asked of the
+  // window's thread, which may not be answering.
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
     if (!parent) return E_POINTER;
     *parent = nullptr;
-    return S_FALSE;
+    auto create = AccessibilityLibraries::Get().createStdAccessibleObject;
+    if (!IsWindow(window_)) return CO_E_OBJNOTCONNECTED;
+    if (!create) return S_FALSE;
+    return create(window_, static_cast<LONG>(OBJID_WINDOW), __uuidof(IAccessible), reinterpret_cast<void**>(parent));
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
     if (!count) return E_POINTER;
@@ -239,12 +261,22 @@ private:
     return S_FALSE;
   }
 
+  // The window's thread answers; a reader is never kept waiting on a program
+  // that does not answer (hung, or stopped in a debugger) beyond the bound.
   bool Ask(AccessibleFacts& facts) const {
     if (!IsWindow(window_)) return false;
-    questions.Add(&facts);
-    bool answered = SendMessageW(window_, kAccessibleFactsMessage, 0, reinterpret_cast<LPARAM>(&facts));
-    questions.Take(&facts);
-    return answered;
+    static LONG numbers = 0;
+    Question question{{}, static_cast<WPARAM>(InterlockedIncrement(&numbers))};
+    questions.Add(&question);
+    DWORD_PTR answered = FALSE;
+    bool returned = SendMessageTimeoutW(window_, kAccessibleFactsMessage, question.number,
+                                        reinterpret_cast<LPARAM>(&question), SMTO_ABORTIFHUNG, kQuestionBoundMs,
+                                        &answered);
+    // Once taken back, the window's thread no longer writes to it.
+    questions.Take(&question);
+    if (!returned || !answered) return false;
+    facts = std::move(question.facts);
+    return true;
   }
 
   HWND window_;
@@ -266,11 +298,16 @@ AccessibleFacts FactsOf(const TAccessibleDescription& description) {
   return facts;
 }
 
-LRESULT AnswerFacts(LPARAM question, const TAccessibleDescription& description) {
-  auto* facts = reinterpret_cast<AccessibleFacts*>(question);
-  if (!questions.Contains(facts)) return FALSE;
-  *facts = FactsOf(description);
-  return TRUE;
+LRESULT AnswerFacts(WPARAM number, LPARAM question, const TAccessibleDescription& description) {
+  auto* asked = reinterpret_cast<Question*>(question);
+  AccessibleFacts answer = FactsOf(description);
+  bool written = false;
+  questions.FillIfWanted(asked, [&] {
+    if (asked->number != number) return;
+    asked->facts = std::move(answer);
+    written = true;
+  });
+  return written ? TRUE : FALSE;
 }
 
 bool TakePress(HWND window) { return presses.Take(window); }

@@ -27,7 +27,9 @@ AccessibleFacts FactsOf(const TAccessibleDescription& description);
 inline constexpr UINT kAccessibleFactsMessage = WM_APP + 1;
 inline constexpr UINT kDoDefaultActionMessage = WM_APP + 2;
 // The answer to kAccessibleFactsMessage: TRUE once the facts are written.
-LRESULT AnswerFacts(LPARAM question, const TAccessibleDescription& description);
+// wParam numbers the question: one that its reader stopped waiting for is
+// not answered into a later question at the same address.
+LRESULT AnswerFacts(WPARAM number, LPARAM question, const TAccessibleDescription& description);
 // Whether a kDoDefaultActionMessage is a reader's press of the window.
 bool TakePress(HWND window);
 
