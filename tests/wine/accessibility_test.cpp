@@ -18,11 +18,21 @@ namespace {
 using namespace screen_reader;
 using namespace vcl::testing;
 
+// The window a reader's object stands for, as it says through IOleWindow
+// (what WindowFromAccessibleObject asks), or nullptr.
+HWND WindowOf(IDispatch* object) {
+  IOleWindow* window = nullptr;
+  if (!object || FAILED(object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&window)))) return nullptr;
+  HWND handle = nullptr;
+  window->GetWindow(&handle);
+  window->Release();
+  return handle;
+}
+
 TEST(Accessibility, AReaderFindsNamedControlsAndTheButtonsWalkTheKey) {
   Reader reader;
   ProgramProcess program(QUIRANDEL_EXE);
-  ASSERT_TRUE(program.WaitForWindow("Quirandel By Pomeletto"));
-  HWND main = FindWindowW(nullptr, L"Quirandel By Pomeletto");
+  HWND main = ShownMainWindow(program);
   ASSERT_TRUE(main);
 
   Answer window = Reader::Ask(main);
@@ -51,6 +61,16 @@ TEST(Accessibility, AReaderFindsNamedControlsAndTheButtonsWalkTheKey) {
     EXPECT_EQ(answer.role, rows[i].role);
     EXPECT_EQ(answer.name, rows[i].name);
     EXPECT_EQ(answer.defaultAction.empty(), rows[i].role != ROLE_SYSTEM_PUSHBUTTON);
+    // Up to the control's own window object, whose parent is the form: the
+    // object the system makes for any child window. (Under Wine that object,
+    // handed across processes, answers IOleWindow but not IAccessible.)
+    IAccessible* object = Reader::ObjectOf(controls[i]);
+    ASSERT_TRUE(object);
+    IDispatch* up = nullptr;
+    EXPECT_EQ(object->get_accParent(&up), S_OK);
+    EXPECT_EQ(WindowOf(up), controls[i]) << "the way up from the control";
+    if (up) up->Release();
+    object->Release();
   }
 
   HWND bc1 = controls[0], pane1 = controls[5];
@@ -119,8 +139,8 @@ const HRESULT kNullOut = HRESULT_FROM_WIN32(RPC_X_NULL_REF_POINTER);
 TEST(Accessibility, WrongAndLateQuestionsGetAnErrorOrNothing) {
   Reader reader;
   ProgramProcess program(QUIRANDEL_EXE);
-  ASSERT_TRUE(program.WaitForWindow("Quirandel By Pomeletto"));
-  HWND main = FindWindowW(nullptr, L"Quirandel By Pomeletto");
+  HWND main = ShownMainWindow(program);
+  ASSERT_TRUE(main);
   std::vector<HWND> controls = ControlsOf(main);
   ASSERT_EQ(controls.size(), 7u);
   HWND bc1 = controls[0], bc2 = controls[1], pane1 = controls[5];
@@ -255,48 +275,6 @@ TEST(Accessibility, WrongAndLateQuestionsGetAnErrorOrNothing) {
   ask(kExited);
   for (IAccessible* object : held) object->Release();
   CloseHandle(process);
-}
-
-}  // namespace
-
-namespace {
-
-// The window a reader's object stands for, as it says through IOleWindow
-// (what WindowFromAccessibleObject asks), or nullptr.
-HWND WindowOf(IDispatch* object) {
-  IOleWindow* window = nullptr;
-  if (!object || FAILED(object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&window)))) return nullptr;
-  HWND handle = nullptr;
-  window->GetWindow(&handle);
-  window->Release();
-  return handle;
-}
-
-// A reader goes up from a control towards the window it is in, as its
-// review cursor and "where am I" do.
-TEST(Accessibility, AReaderGoesUpFromEachControl) {
-  Reader reader;
-  ProgramProcess program(QUIRANDEL_EXE);
-  ASSERT_TRUE(program.WaitForWindow("Quirandel By Pomeletto"));
-  HWND main = FindWindowW(nullptr, L"Quirandel By Pomeletto");
-  std::vector<HWND> controls = ControlsOf(main);
-  ASSERT_EQ(controls.size(), 7u);
-  for (HWND control : controls) {
-    SCOPED_TRACE(Narrow(TextOf(control)));
-    IAccessible* object = Reader::ObjectOf(control);
-    ASSERT_TRUE(object);
-    // Up to the control's own window object, whose parent is the form: the
-    // object the system makes for any child window. (Under Wine that object,
-    // handed across processes, answers IOleWindow but not IAccessible.)
-    IDispatch* up = nullptr;
-    EXPECT_EQ(object->get_accParent(&up), S_OK);
-    EXPECT_EQ(WindowOf(up), control);
-    if (up) up->Release();
-    object->Release();
-  }
-
-  PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
 }
 
 }  // namespace

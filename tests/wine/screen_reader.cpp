@@ -56,6 +56,11 @@ std::string Narrow(const std::wstring& text) {
   return ascii;
 }
 
+HWND ShownMainWindow(vcl::testing::ProgramProcess& program) {
+  if (!program.WaitForWindow("Quirandel By Pomeletto")) return nullptr;
+  return FindWindowW(nullptr, L"Quirandel By Pomeletto");
+}
+
 std::vector<HWND> ControlsOf(HWND form) {
   std::vector<HWND> controls;
   EnumChildWindows(

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "vcl/testing.h"
+
 namespace screen_reader {
 
 inline const VARIANT kSelf = [] {
@@ -45,6 +47,9 @@ public:
 // Windows-1252 as the program's texts are, to UTF-16; UTF-16 to printable ASCII.
 std::wstring Wide(const char* windows1252);
 std::string Narrow(const std::wstring& text);
+
+// The program's main window once it shows, or nullptr.
+HWND ShownMainWindow(vcl::testing::ProgramProcess& program);
 
 // The form's controls in the order the form made them.
 std::vector<HWND> ControlsOf(HWND form);

@@ -120,8 +120,8 @@ std::vector<std::wstring> TextsInside(HWND window) {
 TEST(WinEvents, AReaderHearsEachCoupletTheAnnouncementsEndAndTheAboutWindow) {
   Reader reader;
   ProgramProcess program(QUIRANDEL_EXE);
-  ASSERT_TRUE(program.WaitForWindow("Quirandel By Pomeletto"));
-  HWND main = FindWindowW(nullptr, L"Quirandel By Pomeletto");
+  HWND main = ShownMainWindow(program);
+  ASSERT_TRUE(main);
   DWORD process = 0;
   GetWindowThreadProcessId(main, &process);
   std::vector<HWND> controls = ControlsOf(main);
