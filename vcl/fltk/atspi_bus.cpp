@@ -15,6 +15,7 @@
 
 #include "vcl/fltk/atspi.h"
 #include "vcl/fltk/atspi_export.h"
+#include "vcl/fltk/atspi_listeners.h"
 
 namespace fltk_backend {
 namespace atspi {
@@ -213,6 +214,7 @@ void RemoveTimeout(DBusTimeout* timeout, void*) {
 void EndExport(void*) {
   if (!connection) return;
   StopEvents();
+  ForgetListeners();
   const DBusApi& d = Dbus();
   DBusConnection* ending = connection;
   connection = nullptr;
@@ -227,6 +229,7 @@ DBusHandlerResult Filter(DBusConnection*, DBusMessage* message, void*) {
     Fl::add_timeout(0.0, EndExport);
     return DBUS_HANDLER_RESULT_HANDLED;
   }
+  if (TakeListenerNews(message)) return DBUS_HANDLER_RESULT_HANDLED;
   if (d.dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
   return HandleMethodCall(message);
 }
@@ -287,6 +290,7 @@ void ConnectionReady(int fd, void*) {
   d.dbus_connection_set_dispatch_status_function(connection, DispatchStatusChanged, nullptr, nullptr);
   Embed();
   StartEvents();
+  FollowListeners();
   ScheduleDispatch();
 }
 

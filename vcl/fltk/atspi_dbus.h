@@ -10,7 +10,7 @@ namespace fltk_backend::atspi {
 
 #define QUIRANDEL_DBUS_FUNCTIONS(X)                                                                      \
   X(dbus_error_init) X(dbus_error_free) X(dbus_error_is_set)                                              \
-  X(dbus_connection_open_private) X(dbus_bus_register) X(dbus_bus_get_unique_name)                       \
+  X(dbus_connection_open_private) X(dbus_bus_register) X(dbus_bus_get_unique_name) X(dbus_bus_add_match)                       \
   X(dbus_connection_close) X(dbus_connection_unref) X(dbus_connection_set_exit_on_disconnect)            \
   X(dbus_connection_set_watch_functions) X(dbus_connection_set_timeout_functions)                        \
   X(dbus_connection_set_dispatch_status_function) X(dbus_connection_add_filter)                          \

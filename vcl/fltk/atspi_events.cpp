@@ -8,6 +8,7 @@
 
 #include "vcl/fltk/atspi.h"
 #include "vcl/fltk/atspi_export.h"
+#include "vcl/fltk/atspi_listeners.h"
 #include "vcl/fltk/atspi_message.h"
 #include "vcl/fltk/atspi_text.h"
 
@@ -31,6 +32,7 @@ struct Snapshot {
 
 Snapshot seen;
 bool running = false;
+bool heardBefore = false;  // a listener has been there on this connection
 
 Snapshot Take() {
   Snapshot now;
@@ -60,6 +62,7 @@ enum class Value { String, Int, Object };
 
 void Emit(const Node& source, const char* interface, const char* member, const std::string& detail, int one, int two,
           Value type, const std::string& value = {}, int number = 0) {
+  if (!Listened(interface, member, detail)) return;
   const DBusApi& d = Dbus();
   std::string path = PathOf(source);
   DBusMessage* signal = d.dbus_message_new_signal(path.c_str(), interface, member);
@@ -192,7 +195,7 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
 }
 
 void EmitNow(void*) {
-  if (!running || !Connection()) return;
+  if (!running || !Connection() || !AnyoneListens()) return;
   Snapshot now = Take();
   EmitDifferences(seen, now);
   seen = std::move(now);
@@ -223,6 +226,7 @@ int WatchWindowSystem(void* event, void*) {
 
 void StartEvents() {
   running = true;
+  heardBefore = false;
   seen = Snapshot{};
   // The manager says which window is active on the root window; our own
   // interest in its properties is added to what FLTK already asked for.
@@ -231,7 +235,15 @@ void StartEvents() {
   if (XGetWindowAttributes(fl_display, root, &attributes) && !(attributes.your_event_mask & PropertyChangeMask))
     XSelectInput(fl_display, root, attributes.your_event_mask | PropertyChangeMask);
   Fl::add_system_handler(WatchWindowSystem, nullptr);
-  EmitNow(nullptr);
+}
+
+void ListenersChanged(bool anyone) {
+  if (!anyone || !running) return;  // nothing is looked at or sent until one comes
+  // The first listener hears the application as it stands, as if each window
+  // had just come; one that comes later finds the tree as it is.
+  if (heardBefore) seen = Take();
+  heardBefore = true;
+  AccessibilityChanged();
 }
 
 void StopEvents() {
@@ -243,7 +255,8 @@ void StopEvents() {
 }  // namespace atspi
 
 void AccessibilityChanged() {
-  if (atspi::running && !Fl::has_timeout(atspi::EmitNow)) Fl::add_timeout(0.0, atspi::EmitNow);
+  if (atspi::running && atspi::AnyoneListens() && !Fl::has_timeout(atspi::EmitNow))
+    Fl::add_timeout(0.0, atspi::EmitNow);
 }
 
 }  // namespace fltk_backend

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Events only for listeners: with the accessibility bus up and no screen
+reader, the program sends no event at all as the key is walked, counted by
+dbus-monitor on the accessibility bus; once a client registers with the
+desktop's registry for one kind of event, it gets that kind and no other,
+and nothing again once it deregisters.
+
+    listeners_test.py PROGRAM KEY_FACTS
+"""
+
+import select
+import subprocess
+import sys
+import time
+
+import dbus
+
+from atspi_session import wait_for
+import program_fixture
+from program_fixture import ProgramTestCase
+import quirandel_program as q
+from robustness_test import COMPONENT, ROLE_LABEL, Program
+
+REGISTRY = "org.a11y.atspi.Registry"
+REGISTRY_PATH = "/org/a11y/atspi/registry"
+
+
+class Listeners(ProgramTestCase):
+    # The program is found with plain D-Bus calls: a reader's library could
+    # register listeners of its own.
+    start_program = False
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        try:
+            cls.process = q.start(cls.session, cls.args.program, cls.x)
+            cls.program = Program(cls.session.a11y_address, cls.process.pid)
+            cls.monitor = subprocess.Popen(
+                ["dbus-monitor", "--address", cls.session.a11y_address, f"type='signal',sender='{cls.program.name}'"],
+                stdout=subprocess.PIPE, text=True, bufsize=1)
+            # dbus-monitor says it has started watching before anything else.
+            cls.monitor_lines = []
+            cls.read_monitor_until(lambda: any("NameAcquired" in line or "signal" in line for line in cls.monitor_lines))
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        if getattr(cls, "monitor", None):
+            cls.monitor.kill()
+            cls.monitor.wait()
+        if cls.process is not None and cls.process.poll() is None:
+            p = cls.program
+            p.press(p.find(q.QUIT)[0])
+            cls.process.wait(timeout=30)
+        cls.x.close()
+        cls.session.stop()
+
+    def setUp(self):
+        self.assertIsNone(self.process.poll(), "the program has ended")
+
+    @classmethod
+    def read_monitor_until(cls, condition, seconds=10):
+        """Reads dbus-monitor's output until condition holds or it has been quiet long enough."""
+        deadline = time.monotonic() + seconds
+        while not condition() and time.monotonic() < deadline:
+            ready, _, _ = select.select([cls.monitor.stdout], [], [], 0.1)
+            if ready:
+                cls.monitor_lines.append(cls.monitor.stdout.readline())
+
+    def events(self):
+        """The program's event signals seen so far: (interface, member)."""
+        # A round trip to the program, so that what it sent before is on the bus.
+        self.program.role(self.program.window(q.MAIN))
+        self.read_monitor_until(lambda: False, seconds=1)
+        found = []
+        for line in self.monitor_lines:
+            if line.startswith("signal ") and "interface=org.a11y.atspi.Event." in line:
+                interface = line.split("interface=")[1].split(";")[0]
+                member = line.split("member=")[1].split()[0]
+                found.append((interface, member))
+        return found
+
+    def walk(self):
+        """1 -> 2 -> 3 -> 4 -> the box, OK, then the About window opened and closed."""
+        p = self.program
+        for couplet in (2, 3, 4):
+            self.assertTrue(p.press(p.find(q.CHOOSE)[0]))
+            self.assertTrue(wait_for(lambda: p.text(sorted(
+                (c for c in p.children(p.window(q.MAIN)) if p.role(c) == ROLE_LABEL),
+                key=lambda c: p.ask(c, COMPONENT, "GetExtents", "u", (0,))[1])[0])
+                == self.key.texts(couplet)[0]))
+        p.press(p.find(q.CHOOSE)[0])
+        self.assertTrue(wait_for(lambda: self.x.find_window(q.BOX)))
+        p.press(p.find("OK", p.window(q.BOX))[0])
+        self.assertTrue(wait_for(lambda: self.x.find_window(q.BOX) is None))
+        p.press(p.find(q.HELP, p.window(q.MAIN))[0])
+        self.assertTrue(wait_for(lambda: self.x.find_window(q.ABOUT)))
+        p.press(p.find("OK", p.window(q.ABOUT))[0])
+        self.assertTrue(wait_for(lambda: self.x.find_window(q.ABOUT) is None))
+
+    def registry(self):
+        return self.program.bus.get_object(REGISTRY, REGISTRY_PATH)
+
+    def test_1_no_listener_no_event(self):
+        self.walk()
+        events = self.events()
+        print(f"event signals with no listener: {len(events)}", file=sys.stderr)
+        self.assertEqual(events, [])
+
+    def open_and_close_about(self):
+        p = self.program
+        p.press(p.find(q.HELP, p.window(q.MAIN))[0])
+        self.assertTrue(wait_for(lambda: self.x.find_window(q.ABOUT)))
+        p.press(p.find("OK", p.window(q.ABOUT))[0])
+        self.assertTrue(wait_for(lambda: self.x.find_window(q.ABOUT) is None))
+
+    def test_2_a_listener_gets_what_it_asked_for_and_only_that(self):
+        registry = self.registry()
+        registry.RegisterEvent("object:children-changed", dbus.Array([], signature="s"), "",
+                               dbus_interface="org.a11y.atspi.Registry")
+        try:
+            # The registry tells the program in its own time: the About
+            # window opened and closed until the program has been told.
+            self.assertTrue(wait_for(lambda: self.open_and_close_about() or self.events()),
+                            "no event after a listener registered")
+            self.walk()
+            events = self.events()
+            print(f"event signals for one listener of children-changed: {len(events)}", file=sys.stderr)
+            self.assertEqual(set(events), {("org.a11y.atspi.Event.Object", "ChildrenChanged")})
+        finally:
+            registry.DeregisterEvent("object:children-changed", dbus_interface="org.a11y.atspi.Registry")
+        # Deregistered: once the program has been told (an About window that
+        # comes and goes unheard), a whole walk is unheard too.
+        def unheard():
+            count = len(self.events())
+            self.open_and_close_about()
+            return len(self.events()) == count
+        self.assertTrue(wait_for(unheard), "events went on after the listener went")
+        settled = len(self.events())
+        self.walk()
+        self.assertEqual(len(self.events()), settled, "events after the listener went")
+
+
+if __name__ == "__main__":
+    program_fixture.run(sys.argv)
