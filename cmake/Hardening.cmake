@@ -6,6 +6,21 @@ if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     add_link_options(-Wl,--high-entropy-va)
   endif()
+  # Canaries, and the string and memory functions checked against the size of
+  # their buffers. The driver links GCC's libssp, which holds the canary's
+  # handler and (with MinGW-w64 10) the checked functions, when the link line
+  # names the stack protector too: statically, like everything else, drawing
+  # the canary's random value from ADVAPI32.
+  # Not taken: stack clash probes, which Windows code has anyway (___chkstk_ms
+  # touches every page of a frame larger than one, as the system's guard page
+  # requires) and which MinGW-w64 GCC 12 cannot compile for x86_64 (it crashes
+  # writing the SEH unwind data of a large frame); -fcf-protection, since
+  # Windows checks no branch targets and turns its shadow stack on by a mark
+  # in the exe that GNU ld (2.40, 2.44) cannot write; Control Flow Guard,
+  # which GCC does not implement.
+  add_compile_options(-fstack-protector-strong)
+  add_link_options(-fstack-protector-strong)
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 else()
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   include(CheckPIESupported)
