@@ -135,6 +135,10 @@ class InstallTree(unittest.TestCase):
         metainfo = ElementTree.parse(usr(f"share/metainfo/{APP_ID}.metainfo.xml")).getroot()
         self.assertEqual(metainfo.findtext("id"), APP_ID)
         self.assertEqual(metainfo.findtext("launchable"), f"{APP_ID}.desktop")
+        # In whichever form the system's AppStream reads (the validators hold it
+        # to that form): AppStream 0.16.1 says nothing when the maker is missing.
+        maker = metainfo.findtext("developer/name") or metainfo.findtext("developer_name")
+        self.assertEqual(maker, "Pomeletto")
 
     def test_texts_name_this_version(self):
         metainfo = ElementTree.parse(usr(f"share/metainfo/{APP_ID}.metainfo.xml")).getroot()

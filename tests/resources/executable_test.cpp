@@ -108,8 +108,9 @@ PeFacts ReadPe(const std::vector<unsigned char>& file) {
 }
 
 bool IsSystemDll(const std::string& name) {
+  // ADVAPI32 gives the stack protector's canary its random value.
   static const std::set<std::string> kSystem = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "COMCTL32.DLL",
-                                                "MSVCRT.DLL"};
+                                                "MSVCRT.DLL", "ADVAPI32.DLL"};
   return kSystem.count(name) || name.rfind("API-MS-WIN-", 0) == 0;
 }
 
@@ -168,6 +169,16 @@ TEST_P(ExecutableTest, LoadsAnywhereAndNeverRunsItsData) {
   bool wide = GetParam().optionalMagic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
   EXPECT_EQ((pe.dllCharacteristics & IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA) != 0, wide)
       << "anywhere in a 64-bit address space";
+}
+
+// The handler that a function calls when it finds its canary overwritten is
+// linked in only when compiled code calls it; the exe is stripped, so it is
+// known by the message it prints.
+TEST_P(ExecutableTest, ChecksTheCanariesOfItsStackFrames) {
+  std::vector<unsigned char> file = ReadFile(path_);
+  const std::string message = "*** stack smashing detected ***";
+  EXPECT_NE(std::search(file.begin(), file.end(), message.begin(), message.end()), file.end())
+      << "no stack protector";
 }
 
 TEST_P(ExecutableTest, HasTheVersionRecord) {
