@@ -87,7 +87,7 @@ class OrcaPresents(ProgramTestCase):
 
     def test_4_after_the_box_closes_couplet_1(self):
         self.orca.set_mark()
-        self.assertTrue(reader.press(reader.find(self.box(), "push button", "OK")[0]))
+        self.assertTrue(reader.press(reader.find(self.box(), reader.ROLE_PUSH_BUTTON, "OK")[0]))
         self.presented(*self.key.texts(1))
         self.show("box closed: couplet 1")
 
@@ -98,7 +98,7 @@ class OrcaPresents(ProgramTestCase):
         self.presented(q.ABOUT, lines[0][:60], lines[-1])
         self.show("About window")
         about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT]))
-        self.assertTrue(reader.press(reader.find(about, "push button", "OK")[0]))
+        self.assertTrue(reader.press(reader.find(about, reader.ROLE_PUSH_BUTTON, "OK")[0]))
 
 
 if __name__ == "__main__":
