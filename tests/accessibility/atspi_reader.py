@@ -14,6 +14,7 @@ import pyatspi  # noqa: E402
 # from at-spi2-core 2.56 on).
 from pyatspi import (ROLE_ALERT, ROLE_APPLICATION, ROLE_DIALOG, ROLE_FRAME,  # noqa: E402,F401
                      ROLE_LABEL, ROLE_PUSH_BUTTON, ROLE_WINDOW)
+from gi.repository import Atspi  # noqa: E402
 
 from atspi_session import wait_for
 
@@ -62,6 +63,13 @@ def role_name(accessible):
     """The role as this system's libatspi names it: for people reading a
     failure, never for comparing."""
     return accessible.getRoleName()
+
+
+def role_word(role):
+    """What this system's libatspi calls a role, the words a screen reader
+    says after an object's name: "push button" up to at-spi2-core 2.46,
+    "button" from 2.56 on."""
+    return Atspi.role_get_name(role)
 
 
 def states(accessible):
