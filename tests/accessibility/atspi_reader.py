@@ -9,6 +9,12 @@ import warnings
 warnings.filterwarnings("ignore", category=ImportWarning)
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 import pyatspi  # noqa: E402
+# Roles are compared by their AT-SPI number, the same on every version of the
+# bus; the names libatspi shows for them are not ("push button" is "button"
+# from at-spi2-core 2.56 on).
+from pyatspi import (ROLE_ALERT, ROLE_APPLICATION, ROLE_DIALOG, ROLE_FRAME,  # noqa: E402,F401
+                     ROLE_LABEL, ROLE_PUSH_BUTTON, ROLE_WINDOW)
+from gi.repository import Atspi  # noqa: E402
 
 from atspi_session import wait_for
 
@@ -49,7 +55,21 @@ def descendants(accessible):
 
 
 def role(accessible):
+    """The role's AT-SPI number (one of the ROLE_ constants)."""
+    return int(accessible.getRole())
+
+
+def role_name(accessible):
+    """The role as this system's libatspi names it: for people reading a
+    failure, never for comparing."""
     return accessible.getRoleName()
+
+
+def role_word(role):
+    """What this system's libatspi calls a role, the words a screen reader
+    says after an object's name: "push button" up to at-spi2-core 2.46,
+    "button" from 2.56 on."""
+    return Atspi.role_get_name(role)
 
 
 def states(accessible):
@@ -87,15 +107,15 @@ def at_point(accessible, x, y):
     return found
 
 
-def find(root, role_name, name=None):
+def find(root, wanted, name=None):
     """Every descendant of root with that role (and name)."""
-    return [a for a in descendants(root) if role(a) == role_name and (name is None or a.name == name)]
+    return [a for a in descendants(root) if role(a) == wanted and (name is None or a.name == name)]
 
 
-def window(app, names, role_names=("frame", "dialog", "alert", "window")):
-    """The showing top-level object named one of names, or None."""
+def window(app, names, roles=(ROLE_FRAME, ROLE_DIALOG, ROLE_ALERT, ROLE_WINDOW)):
+    """The showing top-level object named one of names, with one of roles, or None."""
     for child in children(app):
-        if child is not None and child.name in names and role(child) in role_names \
+        if child is not None and child.name in names and role(child) in roles \
                 and "showing" in states(child):
             return child
     return None
@@ -103,8 +123,8 @@ def window(app, names, role_names=("frame", "dialog", "alert", "window")):
 
 def dump(accessible, indent=0):
     """The tree as lines: role, name, states, extents, and text where there is one."""
-    line = f"{'  ' * indent}{role(accessible)} {accessible.name!r}"
-    if role(accessible) != "application":
+    line = f"{'  ' * indent}{role_name(accessible)} {accessible.name!r}"
+    if role(accessible) != ROLE_APPLICATION:
         line += " [" + " ".join(sorted(states(accessible))) + "]"
         try:
             line += " at %s" % (extents(accessible),)

@@ -25,7 +25,7 @@ class KeyWalk(ProgramTestCase):
                             f"the box has no focus for Escape: {reader.states(box)}")
             self.x.press_key(x11.XK_ESCAPE)
         else:
-            button = reader.find(box, "push button", how)
+            button = reader.find(box, reader.ROLE_PUSH_BUTTON, how)
             self.assertEqual(len(button), 1, "\n".join(reader.dump(box)))
             self.assertTrue(reader.press(button[0]))
         self.assertTrue(wait_for(lambda: reader.window(reader.fresh(self.app), [q.BOX]) is None),
@@ -47,9 +47,9 @@ class KeyWalk(ProgramTestCase):
                     if isinstance(couplet, int):
                         self.assertShowsCouplet(couplet)
                 box = self.box()
-                labels = reader.find(box, "label")
+                labels = reader.find(box, reader.ROLE_LABEL)
                 self.assertEqual([reader.text(label) for label in labels], [f"Lithops Zandor {species}"])
-                self.assertEqual([b.name for b in reader.find(box, "push button")], ["OK", "Annulla"])
+                self.assertEqual([b.name for b in reader.find(box, reader.ROLE_PUSH_BUTTON)], ["OK", "Annulla"])
                 self.dismiss(box, how)
                 self.assertShowsCouplet(1)
 
@@ -58,8 +58,8 @@ class KeyWalk(ProgramTestCase):
             self.assertTrue(reader.press(self.main_buttons()["help"]))
             about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT]))
             self.assertIsNotNone(about)
-            self.assertEqual([reader.text(label) for label in reader.find(about, "label")], [self.key.about])
-            self.assertTrue(reader.press(reader.find(about, "push button", "OK")[0]))
+            self.assertEqual([reader.text(label) for label in reader.find(about, reader.ROLE_LABEL)], [self.key.about])
+            self.assertTrue(reader.press(reader.find(about, reader.ROLE_PUSH_BUTTON, "OK")[0]))
             self.assertTrue(wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT]) is None))
             self.assertIsNone(self.x.find_window(q.ABOUT))
 

@@ -28,11 +28,16 @@ AddVoice "en" "MALE1" "en"
 GenericLanguage "en" "en" "utf-8"
 """
 # An entry: its time, its kind, and the text in quotes; SPEECH OUTPUT entries
-# end with the voice's settings, as a dict. A text of several lines goes on
-# in lines indented under the entry's first.
-_ENTRY = re.compile(r"^\S+ - (SPEECH OUTPUT|BRAILLE LINE): +'(.*)'(\{[^']*('[^']*'[^']*)*\})?$", re.DOTALL)
+# end with the voice's settings, as a dict (right after the quote in Orca 43,
+# after a space in Orca 48). A text of several lines goes on in lines
+# indented under the entry's first.
+_ENTRY = re.compile(r"^\S+ - (SPEECH OUTPUT|BRAILLE LINE): +'(.*)'( ?\{[^']*('[^']*'[^']*)*\})?$", re.DOTALL)
 _START = re.compile(r"^\S+ - (SPEECH OUTPUT|BRAILLE LINE): ")
 _CONTINUATION = " " * 18
+# Orca is up once it has said so and has activated its default script, which
+# registers its event listeners: Orca 43 does the second first, Orca 48 the
+# first; both write both lines.
+_SCRIPT_ACTIVATED = re.compile(r"^\S+ - SCRIPT MANAGER: Activated$", re.MULTILINE)
 
 
 class Orca:
@@ -59,8 +64,11 @@ class Orca:
         self.process = session.start([sys.executable, "/usr/bin/orca", "--debug-file=" + self.terminal], env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.mark = 0
-        if not wait_for(lambda: ("SPEECH OUTPUT", "Screen reader on.") in self.lines(), seconds=90):
+        if not wait_for(self.started, seconds=90):
             raise RuntimeError("Orca did not start:\n" + self.text()[-3000:])
+
+    def started(self):
+        return ("SPEECH OUTPUT", "Screen reader on.") in self.lines() and _SCRIPT_ACTIVATED.search(self.text())
 
     def _session_pgrep(self):
         """Orca will not start while another Orca runs for the same user
@@ -128,12 +136,12 @@ class Orca:
     def since_mark(self):
         return self.lines(self.mark)
 
-    def wait_for_presented(self, *texts, kind=None, seconds=30):
+    def wait_for_presented(self, *texts, kind=None, seconds=30, where=lambda line: True):
         """Waits until every text appears in one line presented since the mark
-        (of that kind, if given); returns that line."""
+        (of that kind, if given, and for which where holds); returns that line."""
         def found():
             for line_kind, line in self.since_mark():
-                if (kind is None or kind == line_kind) and all(t in line for t in texts):
+                if (kind is None or kind == line_kind) and all(t in line for t in texts) and where(line):
                     return line
             return None
         return wait_for(found, seconds=seconds)

@@ -83,7 +83,7 @@ class ProgramTestCase(unittest.TestCase):
     def quit_through_tree(cls):
         """"Esci dal programma" pressed through its action: the program ends
         with status 0, and the sanitizers, where built in, said nothing."""
-        quit_button = reader.find(cls.main(), "push button", q.QUIT)[0]
+        quit_button = reader.find(cls.main(), reader.ROLE_PUSH_BUTTON, q.QUIT)[0]
         reader.press(quit_button)
         status = cls.process.wait(timeout=30)
         stderr = cls.process.stderr.read()
@@ -98,13 +98,13 @@ class ProgramTestCase(unittest.TestCase):
 
     @classmethod
     def main(cls):
-        frame = wait_for(lambda: reader.window(reader.fresh(cls.app), [q.MAIN], ["frame"]))
+        frame = wait_for(lambda: reader.window(reader.fresh(cls.app), [q.MAIN], [reader.ROLE_FRAME]))
         assert frame is not None, "\n".join(reader.dump(cls.app))
         return frame
 
     def main_buttons(self):
         """bc1, bc2, start, close, help: the two choices told apart by height."""
-        buttons = reader.find(self.main(), "push button")
+        buttons = reader.find(self.main(), reader.ROLE_PUSH_BUTTON)
         choices = sorted((b for b in buttons if b.name == q.CHOOSE), key=lambda b: reader.extents(b)[1])
         by_name = {b.name: b for b in buttons if b.name != q.CHOOSE}
         self.assertEqual(len(choices), 2, [b.name for b in buttons])
@@ -112,7 +112,7 @@ class ProgramTestCase(unittest.TestCase):
                 "close": by_name.get(q.QUIT), "help": by_name.get(q.HELP)}
 
     def panes(self):
-        return sorted(reader.find(self.main(), "label"), key=lambda p: reader.extents(p)[1])
+        return sorted(reader.find(self.main(), reader.ROLE_LABEL), key=lambda p: reader.extents(p)[1])
 
     def pane_texts(self):
         return tuple(reader.text(p) for p in self.panes())
@@ -124,7 +124,7 @@ class ProgramTestCase(unittest.TestCase):
 
     def box(self):
         """The open announcement, waited for."""
-        box = wait_for(lambda: reader.window(reader.fresh(self.app), [q.BOX], ["alert", "dialog"]))
+        box = wait_for(lambda: reader.window(reader.fresh(self.app), [q.BOX], [reader.ROLE_ALERT, reader.ROLE_DIALOG]))
         self.assertIsNotNone(box, "no announcement in the tree:\n" + "\n".join(reader.dump(self.app)))
         return box
 
@@ -136,7 +136,7 @@ class ProgramTestCase(unittest.TestCase):
         to reach the program), then say where they stand."""
         wait_for(lambda: reader.extents(accessible) == tuple(expected), seconds=10)
         self.assertEqual(reader.extents(accessible), tuple(expected),
-                         f"{reader.role(accessible)} {accessible.name!r}")
+                         f"{reader.role_name(accessible)} {accessible.name!r}")
 
     def assertAtPoint(self, rect, expected):
         point = q.centre(rect)

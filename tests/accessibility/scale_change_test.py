@@ -63,15 +63,15 @@ class ScaleChange(ProgramTestCase):
 
     def test_2_the_about_window_shown_as_the_scale_changes(self):
         self.assertTrue(reader.press(self.main_buttons()["help"]))
-        about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT], ["frame"]))
+        about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT], [reader.ROLE_FRAME]))
         self.assertIsNotNone(about, "\n".join(reader.dump(self.app)))
         self.assertTrue(wait_for(lambda: "active" in reader.states(about)), reader.states(about))
         client = self.change_to(144, q.ABOUT)
         self.assertExtents(about, client)
-        label = reader.find(about, "label")[0]
+        label = reader.find(about, reader.ROLE_LABEL)[0]
         self.assertExtents(label, q.on_screen(client, q.ABOUT_PANE, 144))
         self.assertTextInside(label)
-        ok = reader.find(about, "push button", "OK")[0]
+        ok = reader.find(about, reader.ROLE_PUSH_BUTTON, "OK")[0]
         self.assertExtents(ok, q.on_screen(client, q.ABOUT_BUTTON[1], 144))
         self.assertAtPoint(reader.extents(ok), ok)
         self.assertTrue(reader.press(ok))

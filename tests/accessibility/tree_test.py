@@ -19,7 +19,7 @@ class Tree(ProgramTestCase):
     # -- the tests -------------------------------------------------------------
 
     def test_1_application_and_main_frame(self):
-        self.assertEqual(reader.role(self.app), "application")
+        self.assertEqual(reader.role(self.app), reader.ROLE_APPLICATION)
         self.assertEqual(self.app.name, q.APPLICATION)
         main = self.main()
         self.assertLessEqual({"showing", "visible", "enabled", "sensitive", "active"}, reader.states(main))
@@ -75,14 +75,15 @@ class Tree(ProgramTestCase):
 
     def test_6_about_window_through_its_action(self):
         self.assertTrue(reader.press(self.main_buttons()["help"]))
-        about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT], ["frame", "dialog", "window"]))
+        about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT],
+                                               [reader.ROLE_FRAME, reader.ROLE_DIALOG, reader.ROLE_WINDOW]))
         self.assertIsNotNone(about, "\n".join(reader.dump(self.app)))
         print("\n".join(reader.dump(about)), file=sys.stderr)
         client = self.client(q.ABOUT)
         self.assertTrue(wait_for(lambda: "active" in reader.states(about)), reader.states(about))
         self.assertLessEqual({"showing", "visible", "enabled", "sensitive", "active"}, reader.states(about))
         self.assertExtents(about, client)
-        labels = reader.find(about, "label")
+        labels = reader.find(about, reader.ROLE_LABEL)
         self.assertEqual(len(labels), 1)
         self.assertEqual(reader.text(labels[0]), self.key.about)
         # Line by line, as a reader's "say line" asks.
@@ -93,7 +94,7 @@ class Tree(ProgramTestCase):
                 self.assertEqual(t.getText(offset, offset + len(line)), line)
             offset += len(line) + 1
         self.assertExtents(labels[0], q.on_screen(client, q.ABOUT_PANE, self.dpi))
-        ok = reader.find(about, "push button", "OK")
+        ok = reader.find(about, reader.ROLE_PUSH_BUTTON, "OK")
         self.assertEqual(len(ok), 1)
         self.assertEqual(reader.actions(ok[0]), [("click", "Premi")])
         self.assertExtents(ok[0], q.on_screen(client, q.ABOUT_BUTTON[1], self.dpi))
@@ -111,7 +112,7 @@ class Tree(ProgramTestCase):
             if step < 3:
                 expected = self.key.texts([2, 3, 4][step])[0]
                 self.assertTrue(wait_for(lambda: reader.text(self.panes()[0]) == expected))
-        box = wait_for(lambda: reader.window(reader.fresh(self.app), [q.BOX], ["alert", "dialog"]))
+        box = wait_for(lambda: reader.window(reader.fresh(self.app), [q.BOX], [reader.ROLE_ALERT, reader.ROLE_DIALOG]))
         self.assertIsNotNone(box, "\n".join(reader.dump(self.app)))
         print("\n".join(reader.dump(box)), file=sys.stderr)
         self.assertTrue(wait_for(lambda: "active" in reader.states(box)), reader.states(box))
@@ -119,10 +120,10 @@ class Tree(ProgramTestCase):
                              reader.states(box))
         geometry = self.client(q.BOX)
         self.assertExtents(box, geometry)
-        labels = reader.find(box, "label")
+        labels = reader.find(box, reader.ROLE_LABEL)
         self.assertEqual([(label.name, reader.text(label)) for label in labels],
                          [("Lithops Zandor localis", "Lithops Zandor localis")])
-        buttons = reader.find(box, "push button")
+        buttons = reader.find(box, reader.ROLE_PUSH_BUTTON)
         self.assertEqual([b.name for b in buttons], ["OK", "Annulla"])
         for button in buttons:
             with self.subTest(button=button.name):

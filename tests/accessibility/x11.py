@@ -31,6 +31,7 @@ _xlib.XGetImage.restype = ctypes.c_void_p
 _xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                             ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 _xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+_xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -69,6 +70,8 @@ class _XWindowAttributes(ctypes.Structure):
 
 
 _IS_VIEWABLE = 2
+_REVERT_TO_PARENT = 2
+_CURRENT_TIME = 0
 
 
 class Display:
@@ -146,6 +149,12 @@ class Display:
     def move(self, window, x, y):
         """As a program or a manager without a frame moves a top-level window."""
         _xlib.XMoveWindow(self.handle, window, x, y)
+        _xlib.XSync(self.handle, 0)
+
+    def focus(self, window):
+        """Gives window the keyboard focus, as a window manager does when it
+        activates a window."""
+        _xlib.XSetInputFocus(self.handle, window, _REVERT_TO_PARENT, _CURRENT_TIME)
         _xlib.XSync(self.handle, 0)
 
     def pixels(self, x, y, width, height):
