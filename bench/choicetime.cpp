@@ -35,13 +35,12 @@
 #include <string>
 #include <vector>
 
+#include "measuring.h"
+
 namespace {
 
-double NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
+using bench::NowMs;
+using bench::Quantile;
 
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
@@ -145,14 +144,6 @@ private:
   int width_ = 0, height_ = 0;
 };
 
-double Quantile(std::vector<double> values, double q) {
-  std::sort(values.begin(), values.end());
-  double at = q * static_cast<double>(values.size() - 1);
-  auto low = static_cast<std::size_t>(at);
-  std::size_t high = std::min(low + 1, values.size() - 1);
-  return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,15 +172,7 @@ int main(int argc, char** argv) {
   XTestFakeMotionEvent(display, -1, away.x, away.y, CurrentTime);
   XSync(display, False);
 
-  pid_t child = fork();
-  if (child == 0) {
-    close(ConnectionNumber(display));
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 1);
-    dup2(null, 2);
-    execvp(program[0], program);
-    _exit(127);
-  }
+  pid_t child = bench::StartQuiet(display, program);
   if (child < 0) Fail("cannot start the program");
 
   ProgramWindow window(display, damageEvent);

@@ -47,13 +47,11 @@
 #include <string>
 #include <vector>
 
+#include "measuring.h"
+
 namespace {
 
-double NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
+using bench::NowMs;
 
 int g_xErrors = 0;
 int CountError(Display*, XErrorEvent*) {

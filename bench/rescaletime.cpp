@@ -76,13 +76,12 @@
 #include <utility>
 #include <vector>
 
+#include "measuring.h"
+
 namespace {
 
-double NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
+using bench::NowMs;
+using bench::Quantile;
 
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
@@ -474,14 +473,6 @@ void SetXftDpi(Display* display, int dpi) {
   XFlush(display);
 }
 
-double Quantile(std::vector<double> values, double q) {
-  std::sort(values.begin(), values.end());
-  double at = q * static_cast<double>(values.size() - 1);
-  auto low = static_cast<std::size_t>(at);
-  std::size_t high = std::min(low + 1, values.size() - 1);
-  return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
-}
-
 int differing_ = 0;  // settled windows saved for differing from a fresh start
 
 void MovePointer(Display* display, int x, int y) {
@@ -502,15 +493,7 @@ pid_t Open(Display* display, Watcher& watch, int dpi, char** program) {
   // The program reads the resources as it connects: they are in place first.
   SetXftDpi(display, dpi);
   XSync(display, False);
-  pid_t child = fork();
-  if (child == 0) {
-    close(ConnectionNumber(display));
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 1);
-    dup2(null, 2);
-    execvp(program[0], program);
-    _exit(127);
-  }
+  pid_t child = bench::StartQuiet(display, program);
   if (child < 0) Fail("cannot start the program");
   auto fail = [&](const char* what) {
     Stop(child);

@@ -8,14 +8,16 @@ and nothing again once it deregisters.
     listeners_test.py PROGRAM KEY_FACTS
 """
 
+import os
 import select
 import subprocess
 import sys
 import time
 
 import dbus
+import dbus.lowlevel
 
-from atspi_session import wait_for
+from atspi_session import PATIENCE, wait_for
 import program_fixture
 from program_fixture import ProgramTestCase
 import quirandel_program as q
@@ -23,6 +25,9 @@ from robustness_test import COMPONENT, ROLE_LABEL, Program
 
 REGISTRY = "org.a11y.atspi.Registry"
 REGISTRY_PATH = "/org/a11y/atspi/registry"
+# The test's own signal, by which it knows the monitor has read all before it.
+MARK_PATH = "/org/example/quirandel/test"
+MARK_INTERFACE = "org.example.quirandel.Test"
 
 
 class Listeners(ProgramTestCase):
@@ -37,11 +42,15 @@ class Listeners(ProgramTestCase):
             cls.process = q.start(cls.session, cls.args.program, cls.x)
             cls.program = Program(cls.session.a11y_address, cls.process.pid)
             cls.monitor = subprocess.Popen(
-                ["dbus-monitor", "--address", cls.session.a11y_address, f"type='signal',sender='{cls.program.name}'"],
-                stdout=subprocess.PIPE, text=True, bufsize=1)
-            # dbus-monitor says it has started watching before anything else.
+                ["dbus-monitor", "--address", cls.session.a11y_address, f"type='signal',sender='{cls.program.name}'",
+                 f"type='signal',interface='{MARK_INTERFACE}'"],
+                stdout=subprocess.PIPE, bufsize=0)
             cls.monitor_lines = []
-            cls.read_monitor_until(lambda: any("NameAcquired" in line or "signal" in line for line in cls.monitor_lines))
+            cls.monitor_rest = b""
+            cls.marks = 0
+            # The monitor watches once it shows a mark of ours.
+            if not wait_for(lambda: cls.mark(seconds=0.5)):
+                raise AssertionError("dbus-monitor shows nothing of the bus")
         except BaseException:
             cls.tearDownClass()
             raise
@@ -62,19 +71,35 @@ class Listeners(ProgramTestCase):
         self.assertIsNone(self.process.poll(), "the program has ended")
 
     @classmethod
-    def read_monitor_until(cls, condition, seconds=10):
-        """Reads dbus-monitor's output until condition holds or it has been quiet long enough."""
+    def mark(cls, seconds=PATIENCE):
+        """Sends a signal of the test's own and reads the monitor until it shows
+        it: all that reached the bus before it has been read too."""
+        cls.marks += 1
+        signal = dbus.lowlevel.SignalMessage(MARK_PATH, MARK_INTERFACE, "Mark")
+        signal.append(dbus.UInt32(cls.marks))
+        cls.program.bus.send_message(signal)
+        cls.program.bus.flush()
+        wanted = f"uint32 {cls.marks}"
         deadline = time.monotonic() + seconds
-        while not condition() and time.monotonic() < deadline:
+        while time.monotonic() < deadline:
+            # Read as it comes, unbuffered: a buffered reader may hold lines
+            # that select() no longer reports.
             ready, _, _ = select.select([cls.monitor.stdout], [], [], 0.1)
-            if ready:
-                cls.monitor_lines.append(cls.monitor.stdout.readline())
+            if not ready:
+                continue
+            *read, cls.monitor_rest = (cls.monitor_rest + os.read(cls.monitor.stdout.fileno(), 65536)).split(b"\n")
+            lines = [line.decode(errors="replace") for line in read]
+            cls.monitor_lines += lines
+            if any(line.strip() == wanted for line in lines):
+                return True
+        return False
 
     def events(self):
-        """The program's event signals seen so far: (interface, member)."""
-        # A round trip to the program, so that what it sent before is on the bus.
+        """The program's event signals on the bus so far: (interface, member)."""
+        # A round trip to the program: what it sent before its answer is on
+        # the bus before the answer, and so before the mark that follows it.
         self.program.role(self.program.window(q.MAIN))
-        self.read_monitor_until(lambda: False, seconds=1)
+        self.assertTrue(self.mark(), "the monitor did not show the test's mark")
         found = []
         for line in self.monitor_lines:
             if line.startswith("signal ") and "interface=org.a11y.atspi.Event." in line:
