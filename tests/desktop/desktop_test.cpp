@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "../ui/program_fixture.h"
-#include "vcl/fltk/testing_desktop.h"
+#include "vcl/fltk/testing/desktop.h"
 
 namespace quirandel_test {
 namespace {

@@ -13,7 +13,7 @@
 #include "../ui/program_fixture.h"
 #include "resources/glyph_play.xpm"
 #include "resources/glyph_play_150.xpm"
-#include "vcl/fltk/testing_desktop.h"
+#include "vcl/fltk/testing/desktop.h"
 
 namespace quirandel_test {
 namespace {

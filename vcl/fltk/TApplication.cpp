@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "vcl/common/text_encoding.h"
-#include "vcl/fltk/atspi.h"
+#include "vcl/fltk/atspi/atspi.h"
 #include "vcl/fltk/desktop_scale.h"
 #include "vcl/fltk/input_across_rescale.h"
 #include "vcl/fltk/message_box.h"

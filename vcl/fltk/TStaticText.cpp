@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "vcl/common/text_encoding.h"
-#include "vcl/fltk/atspi.h"
+#include "vcl/fltk/atspi/atspi.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/pane_widget.h"
 

@@ -1,12 +1,12 @@
-#include "vcl/fltk/atspi_listeners.h"
+#include "vcl/fltk/atspi/listeners.h"
 
 #include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "vcl/fltk/atspi_export.h"
-#include "vcl/fltk/atspi_message.h"
+#include "vcl/fltk/atspi/bus.h"
+#include "vcl/fltk/atspi/message.h"
 
 namespace fltk_backend::atspi {
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "vcl/fltk/atspi_dbus.h"
+#include "vcl/fltk/atspi/libdbus.h"
 
 namespace fltk_backend::atspi {
 

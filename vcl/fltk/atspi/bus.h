@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vcl/fltk/atspi_dbus.h"
+#include "vcl/fltk/atspi/libdbus.h"
 
 namespace fltk_backend::atspi {
 

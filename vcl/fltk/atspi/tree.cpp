@@ -1,4 +1,4 @@
-#include "vcl/fltk/atspi_tree.h"
+#include "vcl/fltk/atspi/tree.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

@@ -1,4 +1,4 @@
-#include "vcl/fltk/testing_desktop.h"
+#include "vcl/fltk/testing/desktop.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -14,7 +14,7 @@
 #include "vcl/fltk/desktop_scale.h"
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
-#include "vcl/fltk/testing_x11.h"
+#include "vcl/fltk/testing/x11.h"
 #include "vcl/fltk/window_hints.h"
 
 

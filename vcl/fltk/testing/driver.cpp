@@ -27,7 +27,7 @@
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/pane_widget.h"
-#include "vcl/fltk/testing_x11.h"
+#include "vcl/fltk/testing/x11.h"
 #include "vcl/fltk/window_hints.h"
 
 namespace vcl::testing {

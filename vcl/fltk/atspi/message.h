@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "vcl/fltk/atspi_dbus.h"
+#include "vcl/fltk/atspi/libdbus.h"
 
 namespace fltk_backend::atspi {
 

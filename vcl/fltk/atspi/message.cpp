@@ -1,4 +1,4 @@
-#include "vcl/fltk/atspi_message.h"
+#include "vcl/fltk/atspi/message.h"
 
 #include "vcl/common/text_encoding.h"
 

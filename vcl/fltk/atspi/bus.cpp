@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "vcl/fltk/atspi.h"
-#include "vcl/fltk/atspi_export.h"
-#include "vcl/fltk/atspi_listeners.h"
+#include "vcl/fltk/atspi/atspi.h"
+#include "vcl/fltk/atspi/bus.h"
+#include "vcl/fltk/atspi/listeners.h"
 
 namespace fltk_backend {
 namespace atspi {

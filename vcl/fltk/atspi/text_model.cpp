@@ -1,4 +1,4 @@
-#include "vcl/fltk/atspi_text.h"
+#include "vcl/fltk/atspi/text_model.h"
 
 #include <FL/fl_draw.H>
 

@@ -1,4 +1,4 @@
-#include "vcl/fltk/atspi_dbus.h"
+#include "vcl/fltk/atspi/libdbus.h"
 
 #include <dlfcn.h>
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "vcl/fltk/atspi.h"
-#include "vcl/fltk/atspi_export.h"
-#include "vcl/fltk/atspi_listeners.h"
-#include "vcl/fltk/atspi_message.h"
-#include "vcl/fltk/atspi_text.h"
+#include "vcl/fltk/atspi/atspi.h"
+#include "vcl/fltk/atspi/bus.h"
+#include "vcl/fltk/atspi/listeners.h"
+#include "vcl/fltk/atspi/message.h"
+#include "vcl/fltk/atspi/text_model.h"
 
 namespace fltk_backend {
 namespace atspi {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/fltk/atspi_tree.h"
+#include "vcl/fltk/atspi/tree.h"
 
 namespace fltk_backend::atspi {
 
