@@ -145,6 +145,9 @@ TEST(ScaleChange, EveryWindowFollowsTheDesktopWithTheAboutWindowShown) {
 TEST(ScaleChange, AnOpenAnnouncementFollowsAndStillAnswers) {
   RunProgram([] {
     ASSERT_NO_FATAL_FAILURE(Choose({1, 1, 1, 1}));  // 1 -> 2 -> 3 -> 4 -> localis
+    // Where the manager has placed it: it is then in front and active (under
+    // mutter 48 a box just shown can still stand at the screen's corner).
+    ASSERT_TRUE(Eventually([] { return OpenMessageBox() && OpenMessageBox()->active; }));
     std::optional<MessageBoxView> before = OpenMessageBox();
     ASSERT_TRUE(before);
     const ScreenPoint corner = TopLeft(before->frame);
@@ -190,10 +193,11 @@ TEST(ScaleChange, TheHiddenAboutWindowShowsAtTheNewScaleWhereItWas) {
     ASSERT_TRUE(Eventually([] { return SizedFor(*Form1, 144); }));
     Click(*Form1->help);
     ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible && SizedFor(*Form2, 144); }));
+    // Placed by the manager once it is in front and active.
+    ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).active; }));
     EXPECT_EQ(TopLeft(FrameRectOnScreen(*Form2)), corner);
     ScreenRect ok = RectOnScreen(*Form2->SpeedButton1);
     EXPECT_EQ(ok.width, At(144, Form2->SpeedButton1->DesignBounds().width));
-    ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).active; }));
     Click(*Form2->SpeedButton1);
     EXPECT_TRUE(Eventually([] { return !ViewOf(*Form2).visible; })) << "its OK answers where it now is";
     ASSERT_NO_FATAL_FAILURE(SetDesktopDpi(96));
@@ -246,6 +250,9 @@ TEST(ScaleChange, AClickAsTheScaleChangesPressesTheButtonUnderThePointer) {
       SCOPED_TRACE(testing::Message() << "to " << row.dpi << " DPI, "
                                       << (row.how == ClickAcross::SentBehindTheChange ? "sent behind" : "held"));
       ASSERT_TRUE(Shows(1));
+      // The pointer on the button once the screen shows it there, as a
+      // person's is before the click.
+      Hover(*Form1->bc1);
       ScreenRect bc1 = RectOnScreen(*Form1->bc1);
       ClickAcrossScaleChange(row.dpi, bc1.Centre(), row.how);
       ASSERT_TRUE(Eventually([&] { return SizedFor(*Form1, row.dpi); }));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 #include "key/key_table.h"
@@ -50,6 +51,17 @@ bool Hear(WinEventRecorder& recorder, const char* step, const std::vector<Expect
   for (const WinEvent& event : recorder.Events()) std::cout << "  " << event.ToString() << "\n";
   recorder.Clear();
   return heard;
+}
+
+// Whether the system tells a reader of its own message box as Windows does:
+// the box comes to the foreground, the focus goes to its default button, and
+// the dialog ends as it closes. Wine does from Wine 10 on; Wine 8 raises none
+// of these.
+bool SystemTellsOfItsMessageBox() {
+  using Version = const char*(CDECL*)();
+  auto version = reinterpret_cast<Version>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+  return !version || std::atoi(version()) >= 10;
 }
 
 bool Said(const std::vector<WinEvent>& heard, DWORD event) {
@@ -145,9 +157,16 @@ TEST(WinEvents, AReaderHearsEachCoupletTheAnnouncementsEndAndTheAboutWindow) {
   HWND box = WaitForTopLevel(L"#32770", L"Lithops Identificato");
   ASSERT_TRUE(box) << "1, 1, 1, 1 announces the species";
   EXPECT_FALSE(Said(recorder.Events(), EVENT_OBJECT_LIVEREGIONCHANGED)) << "nothing talks over the announcement";
-  Hear(recorder, "the announcement opens (the system's message box)", {});
+  const bool toldOfTheBox = SystemTellsOfItsMessageBox();
+  std::vector<Expected> boxOpens;
+  if (toldOfTheBox)
+    boxOpens = {{EVENT_SYSTEM_FOREGROUND, box, OBJID_WINDOW, {}},
+                {EVENT_OBJECT_FOCUS, GetDlgItem(box, IDOK), OBJID_CLIENT, {}}};
+  EXPECT_TRUE(Hear(recorder, "the announcement opens (the system's message box)", boxOpens));
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(Hear(recorder, "the announcement closes: couplet 1", CoupletSaid(pane1, pane2, 1)));
+  std::vector<Expected> boxCloses = CoupletSaid(pane1, pane2, 1);
+  if (toldOfTheBox) boxCloses.insert(boxCloses.begin(), {EVENT_SYSTEM_DIALOGEND, box, OBJID_WINDOW, {}});
+  EXPECT_TRUE(Hear(recorder, "the announcement closes: couplet 1", boxCloses));
 
   ASSERT_TRUE(Reader::DoDefaultAction(help));
   HWND about = WaitForTopLevel(nullptr, L"A proposito...");

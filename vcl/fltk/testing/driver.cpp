@@ -15,10 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -117,20 +119,126 @@ fltk_backend::PaneWidget& Pane(const TStaticText& pane) {
   return *static_cast<fltk_backend::PaneWidget*>(pane.native().widget);
 }
 
-// Whether the screen shows the window `xid` at `at`: mapped, framed and placed
-// by a window manager if one runs, and not covered there by another window
-// (but for a hint, which goes when the pointer moves on).
-bool ShowsAt(Display* display, Window xid, ScreenPoint at) {
+// Windows come and go while they are looked at: a window gone between two
+// requests is no error of the test's.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+struct LookingAtOthers {
+  LookingAtOthers() : before(XSetErrorHandler(IgnoreXError)) {}
+  ~LookingAtOthers() {
+    XSync(UserDisplay(), False);
+    XSetErrorHandler(before);
+  }
+  LookingAtOthers(const LookingAtOthers&) = delete;
+  LookingAtOthers& operator=(const LookingAtOthers&) = delete;
+  XErrorHandler before;
+};
+
+// What the server has on top at a point of the screen, looking for one window.
+enum class OnTop {
+  Window,   // that window: mapped, framed and placed by a window manager if one runs
+  Hint,     // a hint, which goes when the pointer moves on
+  Other,    // another window, covering it there
+  Manager,  // an input-only window of the manager's, which takes a click there:
+            // mutter keeps a window that it has not yet shown under one that
+            // covers the screen
+};
+
+OnTop OnTopAt(Display* display, Window xid, ScreenPoint at) {
   Window root = DefaultRootWindow(display), parent = root, child = 0;
   int x = 0, y = 0;
   while (XTranslateCoordinates(display, root, parent, at.x, at.y, &x, &y, &child) && child) {
-    if (child == xid) return true;
+    if (child == xid) return OnTop::Window;
     XWindowAttributes attributes{};
     if (parent == root && XGetWindowAttributes(display, child, &attributes) && attributes.override_redirect)
-      return true;
+      return attributes.c_class == InputOnly ? OnTop::Manager : OnTop::Hint;
     parent = child;
   }
-  return false;
+  return OnTop::Other;
+}
+
+// Whether the screen's pixels around `at` are the window's own: a compositing
+// manager (mutter) puts a window on the screen some frames after the server
+// maps it, and mutter 48 keeps a click there for itself until it has. The
+// square compared, where they are, goes to `square`.
+bool PixelsShownAt(Display* display, Window xid, ScreenPoint at, ScreenRect* square = nullptr) {
+  constexpr int kReach = 5;  // a square of 11 x 11 pixels, clipped
+  LookingAtOthers looking;
+  Window root = DefaultRootWindow(display), child = 0;
+  XWindowAttributes window{}, screen{};
+  int x = 0, y = 0;
+  if (!XGetWindowAttributes(display, xid, &window) || !XGetWindowAttributes(display, root, &screen) ||
+      !XTranslateCoordinates(display, xid, root, 0, 0, &x, &y, &child))
+    return false;
+  int left = std::max({at.x - kReach, x, 0}), top = std::max({at.y - kReach, y, 0});
+  int right = std::min({at.x + kReach + 1, x + window.width, screen.width});
+  int bottom = std::min({at.y + kReach + 1, y + window.height, screen.height});
+  if (left >= right || top >= bottom) return false;
+  auto width = static_cast<unsigned>(right - left), height = static_cast<unsigned>(bottom - top);
+  XImage* own = XGetImage(display, xid, left - x, top - y, width, height, AllPlanes, ZPixmap);
+  XImage* shown = XGetImage(display, root, left, top, width, height, AllPlanes, ZPixmap);
+  bool same = own && shown;
+  for (int row = 0; same && row < bottom - top; ++row)
+    for (int column = 0; same && column < right - left; ++column)
+      same = (XGetPixel(own, column, row) & 0xFFFFFF) == (XGetPixel(shown, column, row) & 0xFFFFFF);
+  if (own) XDestroyImage(own);
+  if (shown) XDestroyImage(shown);
+  if (same && square) *square = {left, top, right - left, bottom - top};
+  return same;
+}
+
+// Squares of the screen that showed a program's windows, with what they
+// showed: a compositing manager takes a closed window off the screen some
+// frames later (mutter as it plays its closing effect), and a window opened at
+// the same place with the same buttons before then, the next test's, would
+// seem shown there before it is.
+class ShownSquares {
+public:
+  void Add(const ScreenRect& square) {
+    std::vector<std::uint32_t> pixels = ScreenPixels(square);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto same = std::find_if(squares_.begin(), squares_.end(), [&](const auto& seen) {
+      const ScreenRect& r = seen.first;
+      return r.left == square.left && r.top == square.top && r.width == square.width && r.height == square.height;
+    });
+    if (same != squares_.end())
+      same->second = std::move(pixels);
+    else
+      squares_.emplace_back(square, std::move(pixels));
+  }
+
+  // Once the windows are closed: waits until the screen shows none of them.
+  void UntilGone() {
+    std::vector<std::pair<ScreenRect, std::vector<std::uint32_t>>> squares;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      squares.swap(squares_);
+    }
+    auto deadline = Clock::now() + kPatience;
+    for (const auto& [square, pixels] : squares)
+      while (ScreenPixels(square) == pixels && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  }
+
+private:
+  std::mutex mutex_;
+  std::vector<std::pair<ScreenRect, std::vector<std::uint32_t>>> squares_;
+};
+
+// The squares of the program that runs in this process.
+ShownSquares programSquares;
+
+// Whether the screen shows the window `xid` at `at`, as a person sees it; the
+// square found shown goes to `squares`.
+bool ShowsAt(Display* display, Window xid, ScreenPoint at, ShownSquares& squares = programSquares) {
+  ScreenRect square;
+  switch (OnTopAt(display, xid, at)) {
+    case OnTop::Window:
+      if (!PixelsShownAt(display, xid, at, &square)) return false;
+      squares.Add(square);
+      return true;
+    case OnTop::Hint: return true;
+    default: return false;
+  }
 }
 
 // Where the program's window that `locate` names (on the UI thread) has the
@@ -189,6 +297,15 @@ bool Viewable(Fl_Window& window) {
          attributes.map_state == IsViewable;
 }
 
+// What the screen shows of each control as the user leaves (on the UI thread).
+void NoteShownControls() {
+  for (const auto& form : Application->Forms()) {
+    if (!form->Visible()) continue;
+    for (const auto& control : form->Controls())
+      ShowsAt(UserDisplay(), fl_xid(form->native().window.get()), ControlRectOnUi(*control).Centre());
+  }
+}
+
 // The user sits down once the main window is on screen.
 struct UserSession {
   const std::function<void()>* user;
@@ -209,7 +326,12 @@ struct UserSession {
         session->error = std::current_exception();
       }
       session->done = true;
-      Fl::awake([](void*) { Application->Terminate(); }, nullptr);
+      Fl::awake(
+          [](void*) {
+            NoteShownControls();
+            Application->Terminate();
+          },
+          nullptr);
     });
   }
 };
@@ -231,6 +353,8 @@ int RunWithUser(const std::function<int()>& program, const std::function<void()>
   }
   Application->DestroyForms();
   Fl::flush();
+  XSync(fl_display, False);
+  programSquares.UntilGone();
   Fl::unlock();
   if (session.error) std::rethrow_exception(session.error);
   return result;
@@ -559,6 +683,7 @@ void SaveScreenshot(const ScreenRect& area, const std::string& pngPath) {
 struct ProgramProcess::Native {
   pid_t pid = -1;
   std::optional<int> status;
+  ShownSquares squares;
 };
 
 ProgramProcess::ProgramProcess(const std::string& path) : native_(std::make_unique<Native>()) {
@@ -575,6 +700,10 @@ ProgramProcess::~ProgramProcess() {
   if (!native_->status) {
     kill(native_->pid, SIGKILL);
     waitpid(native_->pid, nullptr, 0);
+  }
+  try {
+    native_->squares.UntilGone();
+  } catch (const std::exception&) {  // no screen to read: nothing shown on it
   }
 }
 
@@ -609,25 +738,6 @@ std::optional<Window> FindViewableWindow(Display* display, std::string_view titl
 
 }  // namespace
 
-namespace {
-
-// The other program's windows come and go while they are looked at: a window
-// gone between two requests is no error of the test's.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-struct LookingAtOthers {
-  LookingAtOthers() : before(XSetErrorHandler(IgnoreXError)) {}
-  ~LookingAtOthers() {
-    XSync(UserDisplay(), False);
-    XSetErrorHandler(before);
-  }
-  LookingAtOthers(const LookingAtOthers&) = delete;
-  LookingAtOthers& operator=(const LookingAtOthers&) = delete;
-  XErrorHandler before;
-};
-
-}  // namespace
-
 std::optional<ScreenRect> ProgramProcess::WaitForWindow(std::string_view title, milliseconds bound) {
   Display* display = UserDisplay();
   LookingAtOthers looking;
@@ -635,8 +745,18 @@ std::optional<ScreenRect> ProgramProcess::WaitForWindow(std::string_view title, 
   while (Clock::now() < deadline) {
     if (auto window = FindViewableWindow(display, title, native_->pid)) {
       XWindowAttributes attributes{};
-      if (XGetWindowAttributes(display, *window, &attributes))
-        return RootRect(display, *window, attributes.width, attributes.height);
+      if (XGetWindowAttributes(display, *window, &attributes)) {
+        ScreenRect client = RootRect(display, *window, attributes.width, attributes.height);
+        // Once the manager has shown it; where nothing covers it, once the
+        // screen shows it there.
+        switch (OnTopAt(display, *window, client.Centre())) {
+          case OnTop::Window:
+            if (ShowsAt(display, *window, client.Centre(), native_->squares)) return client;
+            break;
+          case OnTop::Manager: break;
+          default: return client;
+        }
+      }
     }
     std::this_thread::sleep_for(20ms);
   }
@@ -653,9 +773,10 @@ std::optional<int> ProgramProcess::WaitForExit(milliseconds bound) {
   auto deadline = Clock::now() + bound;
   while (!native_->status && Clock::now() < deadline) {
     int status = 0;
-    if (waitpid(native_->pid, &status, WNOHANG) == native_->pid)
+    if (waitpid(native_->pid, &status, WNOHANG) == native_->pid) {
       native_->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    else
+      native_->squares.UntilGone();
+    } else
       std::this_thread::sleep_for(20ms);
   }
   return native_->status;
