@@ -10,16 +10,20 @@
 class TForm;
 class TControl;
 
+// The roles both exports give, named as both name them: AT-SPI's frame,
+// dialog, push button and label; Active Accessibility's client (a form's
+// client object, the system's own window object around it), dialog, push
+// button and static text.
 enum class TAccessibleRole {
   Frame,       // a form
-  Alert,       // a message box
+  Dialog,      // a message box: modal, holding its text and its buttons
   PushButton,  // a speed button, or a message box's button
   Label,       // a static text, or a message box's text
 };
 
 struct TAccessibleDescription {
   TAccessibleRole role = TAccessibleRole::Label;
-  // Windows-1252, as every text of the program: each backend converts them
+  // In the encoding each function below states: each backend converts them
   // at its edge, as it does the texts it draws.
   std::string name;  // what the reader says
   std::string text;  // a label's whole text, line breaks and TABs kept
@@ -33,11 +37,15 @@ inline constexpr const char* kApplicationName = "Quirandel";
 inline constexpr const char* kPressActionName = "click";
 inline constexpr const char* kPressActionLabel = "Premi";
 
+// A form and its controls, with their texts in Windows-1252 (the forms'
+// tables hold them so).
 TAccessibleDescription Describe(const TForm& form);
 TAccessibleDescription Describe(const TControl& control);
 
 // A message box and its parts: the box is named by its title, and holds its
-// text as a label and its buttons.
+// text as a label and its buttons. The texts are given back in the encoding
+// they are given in: the backend's own (UTF-8 for the X11 box, which
+// converted and checked them as it was made).
 TAccessibleDescription DescribeMessageBox(const std::string& title);
 TAccessibleDescription DescribeMessageBoxText(const std::string& text);
 TAccessibleDescription DescribeMessageBoxButton(const std::string& label);

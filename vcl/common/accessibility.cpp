@@ -39,7 +39,7 @@ TAccessibleDescription Describe(const TControl& control) {
 
 TAccessibleDescription DescribeMessageBox(const std::string& title) {
   TAccessibleDescription box;
-  box.role = TAccessibleRole::Alert;
+  box.role = TAccessibleRole::Dialog;
   box.name = title;
   return box;
 }

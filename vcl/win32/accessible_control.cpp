@@ -289,7 +289,7 @@ AccessibleFacts FactsOf(const TAccessibleDescription& description) {
   AccessibleFacts facts;
   switch (description.role) {
     case TAccessibleRole::Frame: facts.role = ROLE_SYSTEM_CLIENT; break;
-    case TAccessibleRole::Alert: facts.role = ROLE_SYSTEM_ALERT; break;
+    case TAccessibleRole::Dialog: facts.role = ROLE_SYSTEM_DIALOG; break;
     case TAccessibleRole::PushButton: facts.role = ROLE_SYSTEM_PUSHBUTTON; break;
     case TAccessibleRole::Label: facts.role = ROLE_SYSTEM_STATICTEXT; break;
   }

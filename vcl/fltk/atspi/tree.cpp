@@ -239,8 +239,8 @@ unsigned RoleNumber(TAccessibleRole role) {
     case TAccessibleRole::Frame: return 23;
     // A dialog, not an alert: a reader's braille line shows a dialog with its
     // text ("Lithops Identificato dialog Lithops Zandor ... OK push button"),
-    // and an alert with its title alone.
-    case TAccessibleRole::Alert: return 16;
+    // and an alert with its title alone. Windows' own message box is a dialog too.
+    case TAccessibleRole::Dialog: return 16;
     case TAccessibleRole::PushButton: return 43;
     case TAccessibleRole::Label: return 29;
   }
@@ -250,7 +250,7 @@ unsigned RoleNumber(TAccessibleRole role) {
 const char* RoleName(TAccessibleRole role) {
   switch (role) {
     case TAccessibleRole::Frame: return "frame";
-    case TAccessibleRole::Alert: return "dialog";
+    case TAccessibleRole::Dialog: return "dialog";
     case TAccessibleRole::PushButton: return "push button";
     case TAccessibleRole::Label: return "label";
   }
