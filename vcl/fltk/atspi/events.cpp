@@ -20,6 +20,7 @@ namespace {
 struct FormState {
   bool child = false;  // one of the application's children
   bool shown = false, active = false;
+  bool sensitive = false;  // takes input: no box open above it
   std::string description;
   std::vector<std::string> texts;  // each control's, empty for buttons
 };
@@ -42,6 +43,7 @@ Snapshot Take() {
     state.child = IsChild(form);
     state.shown = state.child && Showing(form);
     state.active = state.shown && Active(form);
+    state.sensitive = Sensitive(form);
     state.description = DescriptionOf(form);
     for (const Node& control : Children(form)) {
       TAccessibleDescription facts = Facts(control);
@@ -121,6 +123,9 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
   const std::size_t forms = now.forms.size();
   auto old = [&](std::size_t i) { return i < was.forms.size() ? was.forms[i] : FormState{}; };
   auto formNode = [](std::size_t i) { return Node{Kind::Form, static_cast<int>(i), -1, 0}; };
+  // Changes within a form are told only while it stays among the application's
+  // children: one that has just come is read whole by a reader as it comes.
+  auto stayed = [&](std::size_t i) { return old(i).child && now.forms[i].child; };
   // The windows that lost the activation say so after the one that gained it:
   // a reader that hears the old window go first forgets where it was, and
   // then does not present the new one (Orca says nothing of the box).
@@ -162,8 +167,21 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
     WindowEvent(box, "Create");
     State(box, "showing", true);
   }
+  // A form that a box stops from taking input, or that takes it again: it and
+  // each of its objects, as their states answer.
+  for (std::size_t i = 0; i < forms; ++i) {
+    const bool sensitive = now.forms[i].sensitive;
+    if (!stayed(i) || old(i).sensitive == sensitive) continue;
+    std::vector<Node> objects = Children(formNode(i));
+    objects.insert(objects.begin(), formNode(i));
+    for (const Node& object : objects) {
+      State(object, "enabled", sensitive);
+      State(object, "sensitive", sensitive);
+    }
+  }
   // Panes whose text changed: the old text deleted, the new one inserted.
   for (std::size_t i = 0; i < forms; ++i) {
+    if (!stayed(i)) continue;
     const std::vector<std::string>& texts = now.forms[i].texts;
     for (std::size_t j = 0; j < texts.size(); ++j) {
       std::vector<std::string> before = old(i).texts;
@@ -177,15 +195,18 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
   for (std::size_t i = 0; i < forms; ++i)
     if (old(i).active && !now.forms[i].active && now.forms[i].shown) deactivated.push_back(formNode(i));
   if (was.box && was.box == now.box && was.boxActive && !now.boxActive) deactivated.push_back(Node{Kind::Box, -1, -1, now.box});
+  // A form's description is what its panes say. A reader presents the active
+  // window's new description as it changes (the next couplet after a choice),
+  // and a window's with the window as it is activated: so the change comes
+  // first, whether the form is active or not (a box above it), and what the
+  // reader keeps of it is never stale.
   for (std::size_t i = 0; i < forms; ++i) {
     const FormState& state = now.forms[i];
-    if (state.active && !old(i).active) Activation(formNode(i), true);
-    // A form's description is what its panes say. A reader presents it with
-    // the window as the window is activated, and the active window's new
-    // description as it changes: the next couplet after a choice.
-    if (state.active && old(i).active && state.description != old(i).description)
+    if (stayed(i) && state.description != old(i).description)
       Emit(formNode(i), kObject, "PropertyChange", "accessible-description", 0, 0, Value::String, state.description);
   }
+  for (std::size_t i = 0; i < forms; ++i)
+    if (now.forms[i].active && !old(i).active) Activation(formNode(i), true);
   if (now.box && now.boxActive && !(was.box == now.box && was.boxActive)) {
     Activation(Node{Kind::Box, -1, -1, now.box}, true);
     // The focus is on OK, the default button, as the box opens.
