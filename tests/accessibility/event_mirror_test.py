@@ -261,6 +261,14 @@ class EventMirror(ProgramTestCase):
         self.x.minimise(window)
         self.assertTrue(wait_for(lambda: self.x.find_window(q.MAIN) is None), "openbox did not minimise it")
         self.assertAgrees("the main window minimised")
+        # Minimised, the frame and its objects stay, showing nothing.
+        frame = p.window(q.MAIN)
+        self.assertEqual((p.role(frame), state_names(p.ask(frame, ACCESSIBLE, "GetState"))),
+                         (23, {"enabled", "sensitive"}))
+        self.assertEqual(sorted((p.role(c), sorted(state_names(p.ask(c, ACCESSIBLE, "GetState"))))
+                                for c in p.children(frame)),
+                         [(ROLE_LABEL, ["enabled", "multi-line", "read-only", "sensitive"])] * 2
+                         + [(43, ["enabled", "sensitive"])] * 5)
         self.x.restore(window)
         self.assertTrue(wait_for(lambda: self.x.window_geometry(q.MAIN) == placed), "openbox did not restore it")
         self.assertTrue(self.main_active(), "the main window is not active again")

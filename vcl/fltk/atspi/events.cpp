@@ -106,6 +106,14 @@ void Activation(const Node& window, bool active) {
   }
 }
 
+// A form and its objects, whose showing and input follow the form's.
+std::vector<Node> FormAndObjects(std::size_t i) {
+  Node form{Kind::Form, static_cast<int>(i), -1, 0};
+  std::vector<Node> nodes = Children(form);
+  nodes.insert(nodes.begin(), form);
+  return nodes;
+}
+
 // The index among the application's children of what comes after `before` forms.
 int CountChildren(const Snapshot& snapshot, std::size_t before) {
   int count = 0;
@@ -139,14 +147,20 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
     WindowEvent(box, "Destroy");
     Child("remove", CountChildren(was, was.forms.size()), box);
   }
+  // A minimised form stays a child, and its objects stop showing with it.
+  auto showing = [&](std::size_t i, bool on) {
+    for (const Node& node : stayed(i) ? FormAndObjects(i) : std::vector<Node>{formNode(i)}) {
+      State(node, "showing", on);
+      State(node, "visible", on);
+    }
+  };
   // Forms that stopped showing (hidden, or minimised), and those hidden
   // are no longer children: the last first, so that each index given is
   // the child's index as the reader's copy of the list then stands.
   for (std::size_t i = forms; i-- > 0;) {
     if (old(i).shown && !now.forms[i].shown) {
       if (old(i).active) deactivated.push_back(formNode(i));
-      State(formNode(i), "showing", false);
-      State(formNode(i), "visible", false);
+      showing(i, false);
     }
     if (old(i).child && !now.forms[i].child) Child("remove", CountChildren(was, i), formNode(i));
   }
@@ -156,10 +170,7 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
       Child("add", CountChildren(now, i), formNode(i));
       WindowEvent(formNode(i), "Create");
     }
-    if (!old(i).shown && now.forms[i].shown) {
-      State(formNode(i), "showing", true);
-      State(formNode(i), "visible", true);
-    }
+    if (!old(i).shown && now.forms[i].shown) showing(i, true);
   }
   if (now.box && now.box != was.box) {
     Node box{Kind::Box, -1, -1, now.box};
@@ -172,9 +183,7 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
   for (std::size_t i = 0; i < forms; ++i) {
     const bool sensitive = now.forms[i].sensitive;
     if (!stayed(i) || old(i).sensitive == sensitive) continue;
-    std::vector<Node> objects = Children(formNode(i));
-    objects.insert(objects.begin(), formNode(i));
-    for (const Node& object : objects) {
+    for (const Node& object : FormAndObjects(i)) {
       State(object, "enabled", sensitive);
       State(object, "sensitive", sensitive);
     }
