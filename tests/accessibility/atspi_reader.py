@@ -12,8 +12,8 @@ import pyatspi  # noqa: E402
 # Roles are compared by their AT-SPI number, the same on every version of the
 # bus; the names libatspi shows for them are not ("push button" is "button"
 # from at-spi2-core 2.56 on).
-from pyatspi import (ROLE_ALERT, ROLE_APPLICATION, ROLE_DIALOG, ROLE_FRAME,  # noqa: E402,F401
-                     ROLE_LABEL, ROLE_PUSH_BUTTON, ROLE_WINDOW)
+from pyatspi import (ROLE_APPLICATION, ROLE_DIALOG, ROLE_FRAME,  # noqa: E402,F401
+                     ROLE_LABEL, ROLE_PUSH_BUTTON)
 from gi.repository import Atspi  # noqa: E402
 
 from atspi_session import wait_for
@@ -112,11 +112,11 @@ def find(root, wanted, name=None):
     return [a for a in descendants(root) if role(a) == wanted and (name is None or a.name == name)]
 
 
-def window(app, names, roles=(ROLE_FRAME, ROLE_DIALOG, ROLE_ALERT, ROLE_WINDOW)):
-    """The showing top-level object named one of names, with one of roles, or None."""
+def window(app, name):
+    """The showing top-level object of that name, or None: what it is, its
+    role, is for the tests to say."""
     for child in children(app):
-        if child is not None and child.name in names and role(child) in roles \
-                and "showing" in states(child):
+        if child is not None and child.name == name and "showing" in states(child):
             return child
     return None
 

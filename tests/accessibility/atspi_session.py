@@ -188,6 +188,17 @@ class Session:
         kwargs.setdefault("text", True)
         return self._spawn(list(argv), **kwargs)
 
+    def start_window_manager(self):
+        """openbox on the session's display, once it manages: its check window
+        is on the root window."""
+        self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        def managing():
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                 capture_output=True, text=True).stdout
+            return "window id" in out
+        if not wait_for(managing):
+            raise RuntimeError("openbox did not start")
+
     # -- stop ----------------------------------------------------------------
 
     def stop(self):

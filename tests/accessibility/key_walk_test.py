@@ -28,7 +28,7 @@ class KeyWalk(ProgramTestCase):
             button = reader.find(box, reader.ROLE_PUSH_BUTTON, how)
             self.assertEqual(len(button), 1, "\n".join(reader.dump(box)))
             self.assertTrue(reader.press(button[0]))
-        self.assertTrue(wait_for(lambda: reader.window(reader.fresh(self.app), [q.BOX]) is None),
+        self.assertTrue(wait_for(lambda: reader.window(reader.fresh(self.app), q.BOX) is None),
                         f"the box is still there after {how}")
 
     def test_1_every_result_of_the_key(self):
@@ -56,11 +56,11 @@ class KeyWalk(ProgramTestCase):
     def test_2_about_window_opens_and_closes_through_actions(self):
         for _ in range(2):
             self.assertTrue(reader.press(self.main_buttons()["help"]))
-            about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT]))
+            about = wait_for(lambda: reader.window(reader.fresh(self.app), q.ABOUT))
             self.assertIsNotNone(about)
             self.assertEqual([reader.text(label) for label in reader.find(about, reader.ROLE_LABEL)], [self.key.about])
             self.assertTrue(reader.press(reader.find(about, reader.ROLE_PUSH_BUTTON, "OK")[0]))
-            self.assertTrue(wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT]) is None))
+            self.assertTrue(wait_for(lambda: reader.window(reader.fresh(self.app), q.ABOUT) is None))
             self.assertIsNone(self.x.find_window(q.ABOUT))
 
     def test_3_restart_goes_back_to_couplet_1(self):

@@ -21,7 +21,7 @@ from atspi_session import PATIENCE, wait_for
 import program_fixture
 from program_fixture import ProgramTestCase
 import quirandel_program as q
-from robustness_test import COMPONENT, ROLE_LABEL, Program
+from robustness_test import COMPONENT, ROLE_LABEL
 
 REGISTRY = "org.a11y.atspi.Registry"
 REGISTRY_PATH = "/org/a11y/atspi/registry"
@@ -31,16 +31,12 @@ MARK_INTERFACE = "org.example.quirandel.Test"
 
 
 class Listeners(ProgramTestCase):
-    # The program is found with plain D-Bus calls: a reader's library could
-    # register listeners of its own.
-    start_program = False
+    plain = True
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
         try:
-            cls.process = q.start(cls.session, cls.args.program, cls.x)
-            cls.program = Program(cls.session.a11y_address, cls.process.pid)
             cls.monitor = subprocess.Popen(
                 ["dbus-monitor", "--address", cls.session.a11y_address, f"type='signal',sender='{cls.program.name}'",
                  f"type='signal',interface='{MARK_INTERFACE}'"],
@@ -66,9 +62,6 @@ class Listeners(ProgramTestCase):
             cls.process.wait(timeout=30)
         cls.x.close()
         cls.session.stop()
-
-    def setUp(self):
-        self.assertIsNone(self.process.poll(), "the program has ended")
 
     @classmethod
     def mark(cls, seconds=PATIENCE):

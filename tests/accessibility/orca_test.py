@@ -67,7 +67,7 @@ class OrcaPresents(ProgramTestCase):
         zenity = self.session.start(["zenity", "--question", "--title", q.BOX, "--text", "Lithops Zandor localis"])
         app = reader.application(zenity.pid, seconds=60)
         self.assertIsNotNone(app, "Zenity is not on the accessibility bus")
-        box = wait_for(lambda: reader.window(reader.fresh(app), [q.BOX]))
+        box = wait_for(lambda: reader.window(reader.fresh(app), q.BOX))
         window = wait_for(lambda: self.x.find_window(q.BOX))
         self.assertTrue(box and window, "Zenity's box is not on the screen and the bus")
         # Zenity 4 (GTK 4) takes the focus as its window maps, before it is on
@@ -148,7 +148,7 @@ class OrcaPresents(ProgramTestCase):
         lines = [line for line in self.key.about.split("\n") if line]
         self.presented(q.ABOUT, lines[0][:60], lines[-1])
         self.show("About window")
-        about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT]))
+        about = wait_for(lambda: reader.window(reader.fresh(self.app), q.ABOUT))
         self.assertTrue(reader.press(reader.find(about, reader.ROLE_PUSH_BUTTON, "OK")[0]))
 
 

@@ -40,6 +40,9 @@ class ProgramTestCase(unittest.TestCase):
 
     # Whether setUpClass starts the program; if not, a test does.
     start_program = True
+    # Whether the program is found with plain D-Bus calls (cls.program) and
+    # not through libatspi, which could register listeners of its own.
+    plain = False
     process = None
     app = None
 
@@ -64,6 +67,10 @@ class ProgramTestCase(unittest.TestCase):
     @classmethod
     def start_main_program(cls):
         cls.process = q.start(cls.session, cls.args.program, cls.x)
+        if cls.plain:
+            from robustness_test import Program
+            cls.program = Program(cls.session.a11y_address, cls.process.pid)
+            return
         cls.app = reader.application(cls.process.pid)
         if cls.app is None:
             raise AssertionError(f"no application with the program's process id {cls.process.pid} "
@@ -91,14 +98,16 @@ class ProgramTestCase(unittest.TestCase):
         assert not q.sanitizer_report(stderr), stderr
 
     def setUp(self):
-        if self.start_program or self.process is not None:
+        if self.plain:
+            self.assertIsNone(self.process.poll(), "the program has ended")
+        elif self.start_program or self.process is not None:
             self.assertIsNotNone(self.app, "the program is not on the accessibility bus")
 
     # -- what the tests look at ------------------------------------------------
 
     @classmethod
     def main(cls):
-        frame = wait_for(lambda: reader.window(reader.fresh(cls.app), [q.MAIN], [reader.ROLE_FRAME]))
+        frame = wait_for(lambda: reader.window(reader.fresh(cls.app), q.MAIN))
         assert frame is not None, "\n".join(reader.dump(cls.app))
         return frame
 
@@ -124,9 +133,18 @@ class ProgramTestCase(unittest.TestCase):
 
     def box(self):
         """The open announcement, waited for."""
-        box = wait_for(lambda: reader.window(reader.fresh(self.app), [q.BOX], [reader.ROLE_ALERT, reader.ROLE_DIALOG]))
+        box = wait_for(lambda: reader.window(reader.fresh(self.app), q.BOX))
         self.assertIsNotNone(box, "no announcement in the tree:\n" + "\n".join(reader.dump(self.app)))
         return box
+
+    def assertIs(self, accessible, role, states):
+        """An object's role, by its AT-SPI number, and its whole state set: no
+        other role will do, and no state more or less. States are live facts
+        (the activation comes from the manager in its own time): waited for."""
+        expected = (role, set(states))
+        wait_for(lambda: (reader.role(accessible), reader.states(reader.fresh(accessible))) == expected, seconds=10)
+        self.assertEqual((reader.role(accessible), reader.states(reader.fresh(accessible))), expected,
+                         f"{reader.role_name(accessible)} {accessible.name!r}")
 
     def client(self, title):
         return wait_for(lambda: self.x.window_geometry(title))

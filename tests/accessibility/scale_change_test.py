@@ -63,7 +63,7 @@ class ScaleChange(ProgramTestCase):
 
     def test_2_the_about_window_shown_as_the_scale_changes(self):
         self.assertTrue(reader.press(self.main_buttons()["help"]))
-        about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT], [reader.ROLE_FRAME]))
+        about = wait_for(lambda: reader.window(reader.fresh(self.app), q.ABOUT))
         self.assertIsNotNone(about, "\n".join(reader.dump(self.app)))
         self.assertTrue(wait_for(lambda: "active" in reader.states(about)), reader.states(about))
         client = self.change_to(144, q.ABOUT)

@@ -14,15 +14,21 @@ import program_fixture
 from program_fixture import ProgramTestCase, reader
 import quirandel_program as q
 
+# The state sets the program's objects have, whole.
+SHOWN = {"showing", "visible"}
+INPUT = {"enabled", "sensitive"}
+TEXT = {"multi line", "read only"}
+
 
 class Tree(ProgramTestCase):
     # -- the tests -------------------------------------------------------------
 
     def test_1_application_and_main_frame(self):
-        self.assertEqual(reader.role(self.app), reader.ROLE_APPLICATION)
+        self.assertIs(self.app, reader.ROLE_APPLICATION, set())
         self.assertEqual(self.app.name, q.APPLICATION)
         main = self.main()
-        self.assertLessEqual({"showing", "visible", "enabled", "sensitive", "active"}, reader.states(main))
+        self.assertEqual([reader.role(c) for c in reader.children(self.app)], [reader.ROLE_FRAME])
+        self.assertIs(main, reader.ROLE_FRAME, SHOWN | INPUT | {"active"})
         self.assertEqual(reader.extents(main), self.client(q.MAIN))
 
     def test_2_buttons_are_push_buttons_named_by_their_hints_with_one_action(self):
@@ -33,7 +39,7 @@ class Tree(ProgramTestCase):
                 button = buttons[key]
                 self.assertIsNotNone(button, f"no push button named {name!r}")
                 self.assertEqual(button.name, name)
-                self.assertLessEqual({"showing", "visible", "enabled", "sensitive"}, reader.states(button))
+                self.assertIs(button, reader.ROLE_PUSH_BUTTON, SHOWN | INPUT)
                 self.assertEqual(reader.actions(button), [("click", "Premi")])
                 self.assertExtents(button, q.on_screen(client, design, self.dpi))
                 self.assertAtPoint(reader.extents(button), button)
@@ -47,7 +53,7 @@ class Tree(ProgramTestCase):
                 self.assertEqual(pane.name, expected)
                 self.assertEqual(reader.text(pane), expected)
                 self.assertEqual(pane.queryText().characterCount, len(expected))
-                self.assertLessEqual({"showing", "visible", "enabled"}, reader.states(pane))
+                self.assertIs(pane, reader.ROLE_LABEL, SHOWN | INPUT | TEXT)
                 self.assertExtents(pane, q.on_screen(client, design, self.dpi))
 
     def test_4_a_point_off_every_window_finds_nothing_of_the_main_frame(self):
@@ -75,16 +81,16 @@ class Tree(ProgramTestCase):
 
     def test_6_about_window_through_its_action(self):
         self.assertTrue(reader.press(self.main_buttons()["help"]))
-        about = wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT],
-                                               [reader.ROLE_FRAME, reader.ROLE_DIALOG, reader.ROLE_WINDOW]))
+        about = wait_for(lambda: reader.window(reader.fresh(self.app), q.ABOUT))
         self.assertIsNotNone(about, "\n".join(reader.dump(self.app)))
         print("\n".join(reader.dump(about)), file=sys.stderr)
         client = self.client(q.ABOUT)
-        self.assertTrue(wait_for(lambda: "active" in reader.states(about)), reader.states(about))
-        self.assertLessEqual({"showing", "visible", "enabled", "sensitive", "active"}, reader.states(about))
+        self.assertIs(about, reader.ROLE_FRAME, SHOWN | INPUT | {"active"})
+        self.assertIs(self.main(), reader.ROLE_FRAME, SHOWN | INPUT)
         self.assertExtents(about, client)
+        self.assertEqual([reader.role(c) for c in reader.children(about)], [reader.ROLE_LABEL, reader.ROLE_PUSH_BUTTON])
         labels = reader.find(about, reader.ROLE_LABEL)
-        self.assertEqual(len(labels), 1)
+        self.assertIs(labels[0], reader.ROLE_LABEL, SHOWN | INPUT | TEXT)
         self.assertEqual(reader.text(labels[0]), self.key.about)
         # Line by line, as a reader's "say line" asks.
         t = labels[0].queryText()
@@ -96,35 +102,39 @@ class Tree(ProgramTestCase):
         self.assertExtents(labels[0], q.on_screen(client, q.ABOUT_PANE, self.dpi))
         ok = reader.find(about, reader.ROLE_PUSH_BUTTON, "OK")
         self.assertEqual(len(ok), 1)
+        self.assertIs(ok[0], reader.ROLE_PUSH_BUTTON, SHOWN | INPUT)
         self.assertEqual(reader.actions(ok[0]), [("click", "Premi")])
         self.assertExtents(ok[0], q.on_screen(client, q.ABOUT_BUTTON[1], self.dpi))
         self.assertAtPoint(reader.extents(ok[0]), ok[0])
         self.assertTrue(reader.press(ok[0]))
         self.assertTrue(wait_for(lambda: self.x.find_window(q.ABOUT) is None))
-        self.assertTrue(wait_for(lambda: reader.window(reader.fresh(self.app), [q.ABOUT]) is None),
+        self.assertTrue(wait_for(lambda: reader.window(reader.fresh(self.app), q.ABOUT) is None),
                         "the hidden About window is still showing in the tree")
-        self.assertTrue(wait_for(lambda: "active" in reader.states(self.main())))
+        self.assertIs(self.main(), reader.ROLE_FRAME, SHOWN | INPUT | {"active"})
 
-    def test_7_announcement_is_a_modal_alert_with_its_text_and_buttons(self):
+    def test_7_announcement_is_a_modal_dialog_with_its_text_and_buttons(self):
         # couplets 1, 2, 3, 4, then "localis"
         for step in range(4):
             self.assertTrue(reader.press(self.main_buttons()["bc1"]))
             if step < 3:
                 expected = self.key.texts([2, 3, 4][step])[0]
                 self.assertTrue(wait_for(lambda: reader.text(self.panes()[0]) == expected))
-        box = wait_for(lambda: reader.window(reader.fresh(self.app), [q.BOX], [reader.ROLE_ALERT, reader.ROLE_DIALOG]))
-        self.assertIsNotNone(box, "\n".join(reader.dump(self.app)))
+        box = self.box()
         print("\n".join(reader.dump(box)), file=sys.stderr)
-        self.assertTrue(wait_for(lambda: "active" in reader.states(box)), reader.states(box))
-        self.assertLessEqual({"showing", "visible", "enabled", "sensitive", "active", "modal"},
-                             reader.states(box))
+        self.assertIs(box, reader.ROLE_DIALOG, SHOWN | INPUT | {"active", "modal"})
+        self.assertEqual([reader.role(c) for c in reader.children(box)],
+                         [reader.ROLE_LABEL, reader.ROLE_PUSH_BUTTON, reader.ROLE_PUSH_BUTTON])
         geometry = self.client(q.BOX)
         self.assertExtents(box, geometry)
         labels = reader.find(box, reader.ROLE_LABEL)
         self.assertEqual([(label.name, reader.text(label)) for label in labels],
                          [("Lithops Zandor localis", "Lithops Zandor localis")])
+        self.assertIs(labels[0], reader.ROLE_LABEL, SHOWN | INPUT | TEXT)
         buttons = reader.find(box, reader.ROLE_PUSH_BUTTON)
         self.assertEqual([b.name for b in buttons], ["OK", "Annulla"])
+        # The focus on OK, the default button.
+        self.assertIs(buttons[0], reader.ROLE_PUSH_BUTTON, SHOWN | INPUT | {"focusable", "focused"})
+        self.assertIs(buttons[1], reader.ROLE_PUSH_BUTTON, SHOWN | INPUT)
         for button in buttons:
             with self.subTest(button=button.name):
                 x, y, w, h = reader.extents(button)
@@ -133,10 +143,18 @@ class Tree(ProgramTestCase):
                                 (reader.extents(button), geometry))
                 self.assertEqual(len(reader.actions(button)), 1)
                 self.assertAtPoint(reader.extents(button), button)
-        self.assertNotIn("active", reader.states(self.main()))
+        # The main window below the box takes no input, nor do its objects.
+        main = self.main()
+        self.assertIs(main, reader.ROLE_FRAME, SHOWN)
+        for child in reader.children(main):
+            with self.subTest(child=child.name):
+                self.assertIs(child, reader.role(child), SHOWN | (TEXT if reader.role(child) == reader.ROLE_LABEL else set()))
+        self.assertEqual(sorted(reader.role(c) for c in reader.children(main)),
+                         sorted([reader.ROLE_PUSH_BUTTON] * 5 + [reader.ROLE_LABEL] * 2))
         self.assertTrue(reader.press(buttons[0]))
         self.assertTrue(wait_for(lambda: self.x.find_window(q.BOX) is None))
         self.assertTrue(wait_for(lambda: [reader.text(p) for p in self.panes()] == list(self.key.texts(1))))
+        self.assertIs(self.main(), reader.ROLE_FRAME, SHOWN | INPUT | {"active"})
 
 
 if __name__ == "__main__":

@@ -32,6 +32,9 @@ _xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctype
                             ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 _xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
 _xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+_xlib.XInternAtom.restype = ctypes.c_ulong
+_xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 _xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -69,6 +72,18 @@ class _XWindowAttributes(ctypes.Structure):
                 ("screen", ctypes.c_void_p)]
 
 
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                # The rest of an XEvent, which is 24 longs whatever its kind.
+                ("pad", ctypes.c_long * 24)]
+
+
+_CLIENT_MESSAGE = 33
+_SUBSTRUCTURE_NOTIFY_AND_REDIRECT = (1 << 19) | (1 << 20)
+_ICONIC_STATE = 3
+_FROM_PAGER = 2
 _IS_VIEWABLE = 2
 _REVERT_TO_PARENT = 2
 _CURRENT_TIME = 0
@@ -156,6 +171,24 @@ class Display:
         activates a window."""
         _xlib.XSetInputFocus(self.handle, window, _REVERT_TO_PARENT, _CURRENT_TIME)
         _xlib.XSync(self.handle, 0)
+
+    def _to_root(self, window, message, *data):
+        """A client message to the window manager about window, as the ICCCM
+        and EWMH have other clients send it: to the root window."""
+        event = _XClientMessageEvent(type=_CLIENT_MESSAGE, send_event=1, window=window,
+                                     message_type=_xlib.XInternAtom(self.handle, message.encode(), 0), format=32)
+        for i, value in enumerate(data):
+            event.data[i] = value
+        _xlib.XSendEvent(self.handle, self.root, 0, _SUBSTRUCTURE_NOTIFY_AND_REDIRECT, ctypes.byref(event))
+        _xlib.XSync(self.handle, 0)
+
+    def minimise(self, window):
+        """As a task bar or `xdotool windowminimize` asks the manager."""
+        self._to_root(window, "WM_CHANGE_STATE", _ICONIC_STATE)
+
+    def restore(self, window):
+        """As a task bar asks the manager to bring a minimised window back."""
+        self._to_root(window, "_NET_ACTIVE_WINDOW", _FROM_PAGER, _CURRENT_TIME, 0)
 
     def pixels(self, x, y, width, height):
         """The screen's pixels in a rectangle, as bytes."""

@@ -20,6 +20,7 @@ namespace {
 struct FormState {
   bool child = false;  // one of the application's children
   bool shown = false, active = false;
+  bool sensitive = false;  // takes input: no box open above it
   std::string description;
   std::vector<std::string> texts;  // each control's, empty for buttons
 };
@@ -42,6 +43,7 @@ Snapshot Take() {
     state.child = IsChild(form);
     state.shown = state.child && Showing(form);
     state.active = state.shown && Active(form);
+    state.sensitive = Sensitive(form);
     state.description = DescriptionOf(form);
     for (const Node& control : Children(form)) {
       TAccessibleDescription facts = Facts(control);
@@ -104,6 +106,14 @@ void Activation(const Node& window, bool active) {
   }
 }
 
+// A form and its objects, whose showing and input follow the form's.
+std::vector<Node> FormAndObjects(std::size_t i) {
+  Node form{Kind::Form, static_cast<int>(i), -1, 0};
+  std::vector<Node> nodes = Children(form);
+  nodes.insert(nodes.begin(), form);
+  return nodes;
+}
+
 // The index among the application's children of what comes after `before` forms.
 int CountChildren(const Snapshot& snapshot, std::size_t before) {
   int count = 0;
@@ -121,6 +131,9 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
   const std::size_t forms = now.forms.size();
   auto old = [&](std::size_t i) { return i < was.forms.size() ? was.forms[i] : FormState{}; };
   auto formNode = [](std::size_t i) { return Node{Kind::Form, static_cast<int>(i), -1, 0}; };
+  // Changes within a form are told only while it stays among the application's
+  // children: one that has just come is read whole by a reader as it comes.
+  auto stayed = [&](std::size_t i) { return old(i).child && now.forms[i].child; };
   // The windows that lost the activation say so after the one that gained it:
   // a reader that hears the old window go first forgets where it was, and
   // then does not present the new one (Orca says nothing of the box).
@@ -134,14 +147,20 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
     WindowEvent(box, "Destroy");
     Child("remove", CountChildren(was, was.forms.size()), box);
   }
+  // A minimised form stays a child, and its objects stop showing with it.
+  auto showing = [&](std::size_t i, bool on) {
+    for (const Node& node : stayed(i) ? FormAndObjects(i) : std::vector<Node>{formNode(i)}) {
+      State(node, "showing", on);
+      State(node, "visible", on);
+    }
+  };
   // Forms that stopped showing (hidden, or minimised), and those hidden
   // are no longer children: the last first, so that each index given is
   // the child's index as the reader's copy of the list then stands.
   for (std::size_t i = forms; i-- > 0;) {
     if (old(i).shown && !now.forms[i].shown) {
       if (old(i).active) deactivated.push_back(formNode(i));
-      State(formNode(i), "showing", false);
-      State(formNode(i), "visible", false);
+      showing(i, false);
     }
     if (old(i).child && !now.forms[i].child) Child("remove", CountChildren(was, i), formNode(i));
   }
@@ -151,10 +170,7 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
       Child("add", CountChildren(now, i), formNode(i));
       WindowEvent(formNode(i), "Create");
     }
-    if (!old(i).shown && now.forms[i].shown) {
-      State(formNode(i), "showing", true);
-      State(formNode(i), "visible", true);
-    }
+    if (!old(i).shown && now.forms[i].shown) showing(i, true);
   }
   if (now.box && now.box != was.box) {
     Node box{Kind::Box, -1, -1, now.box};
@@ -162,8 +178,19 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
     WindowEvent(box, "Create");
     State(box, "showing", true);
   }
+  // A form that a box stops from taking input, or that takes it again: it and
+  // each of its objects, as their states answer.
+  for (std::size_t i = 0; i < forms; ++i) {
+    const bool sensitive = now.forms[i].sensitive;
+    if (!stayed(i) || old(i).sensitive == sensitive) continue;
+    for (const Node& object : FormAndObjects(i)) {
+      State(object, "enabled", sensitive);
+      State(object, "sensitive", sensitive);
+    }
+  }
   // Panes whose text changed: the old text deleted, the new one inserted.
   for (std::size_t i = 0; i < forms; ++i) {
+    if (!stayed(i)) continue;
     const std::vector<std::string>& texts = now.forms[i].texts;
     for (std::size_t j = 0; j < texts.size(); ++j) {
       std::vector<std::string> before = old(i).texts;
@@ -177,15 +204,18 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
   for (std::size_t i = 0; i < forms; ++i)
     if (old(i).active && !now.forms[i].active && now.forms[i].shown) deactivated.push_back(formNode(i));
   if (was.box && was.box == now.box && was.boxActive && !now.boxActive) deactivated.push_back(Node{Kind::Box, -1, -1, now.box});
+  // A form's description is what its panes say. A reader presents the active
+  // window's new description as it changes (the next couplet after a choice),
+  // and a window's with the window as it is activated: so the change comes
+  // first, whether the form is active or not (a box above it), and what the
+  // reader keeps of it is never stale.
   for (std::size_t i = 0; i < forms; ++i) {
     const FormState& state = now.forms[i];
-    if (state.active && !old(i).active) Activation(formNode(i), true);
-    // A form's description is what its panes say. A reader presents it with
-    // the window as the window is activated, and the active window's new
-    // description as it changes: the next couplet after a choice.
-    if (state.active && old(i).active && state.description != old(i).description)
+    if (stayed(i) && state.description != old(i).description)
       Emit(formNode(i), kObject, "PropertyChange", "accessible-description", 0, 0, Value::String, state.description);
   }
+  for (std::size_t i = 0; i < forms; ++i)
+    if (now.forms[i].active && !old(i).active) Activation(formNode(i), true);
   if (now.box && now.boxActive && !(was.box == now.box && was.boxActive)) {
     Activation(Node{Kind::Box, -1, -1, now.box}, true);
     // The focus is on OK, the default button, as the box opens.

@@ -263,7 +263,8 @@ bool Showing(const Node& node) {
   if (node.kind == Kind::Application) return true;
   Fl_Window* window = WindowOf(node);
   Fl_Widget* widget = WidgetOf(node);
-  return window && widget && window->shown() && widget->visible();
+  // Not in a minimised window, which FLTK no longer counts visible.
+  return window && widget && window->shown() && widget->visible_r();
 }
 
 bool Active(const Node& node) {
