@@ -261,10 +261,10 @@ class EventMirror(ProgramTestCase):
         self.x.minimise(window)
         self.assertTrue(wait_for(lambda: self.x.find_window(q.MAIN) is None), "openbox did not minimise it")
         self.assertAgrees("the main window minimised")
-        # Minimised, the frame and its objects stay, showing nothing.
+        # Minimised, the frame and its objects stay, showing nothing; the frame says it is iconified.
         frame = p.window(q.MAIN)
         self.assertEqual((p.role(frame), state_names(p.ask(frame, ACCESSIBLE, "GetState"))),
-                         (23, {"enabled", "sensitive"}))
+                         (23, {"enabled", "iconified", "sensitive"}))
         self.assertEqual(sorted((p.role(c), sorted(state_names(p.ask(c, ACCESSIBLE, "GetState"))))
                                 for c in p.children(frame)),
                          [(ROLE_LABEL, ["enabled", "multi-line", "read-only", "sensitive"])] * 2

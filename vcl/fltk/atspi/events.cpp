@@ -153,6 +153,7 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
       State(node, "showing", on);
       State(node, "visible", on);
     }
+    if (stayed(i)) State(formNode(i), "iconified", !on);
   };
   // Forms that stopped showing (hidden, or minimised), and those hidden
   // are no longer children: the last first, so that each index given is

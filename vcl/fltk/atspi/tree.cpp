@@ -289,7 +289,7 @@ bool Sensitive(const Node& node) {
 
 std::vector<unsigned> States(const Node& node) {
   enum : unsigned {
-    kActive = 1, kEnabled = 8, kFocusable = 11, kFocused = 12, kModal = 16, kMultiLine = 17,
+    kActive = 1, kEnabled = 8, kFocusable = 11, kFocused = 12, kIconified = 15, kModal = 16, kMultiLine = 17,
     kSensitive = 24, kShowing = 25, kVisible = 30, kReadOnly = 43,
   };
   std::vector<unsigned> bits;
@@ -299,6 +299,8 @@ std::vector<unsigned> States(const Node& node) {
     if (Sensitive(node)) bits.insert(bits.end(), {kEnabled, kSensitive});
   }
   if ((node.kind == Kind::Form || node.kind == Kind::Box) && Active(node)) bits.push_back(kActive);
+  // A form that is still the program's but does not show is minimised.
+  if (node.kind == Kind::Form && !showing && IsChild(node)) bits.push_back(kIconified);
   if (node.kind == Kind::Box) bits.push_back(kModal);
   if (node.kind == Kind::BoxButton && node.part == 0) bits.push_back(kFocusable);
   if (Focused(node)) bits.push_back(kFocused);
