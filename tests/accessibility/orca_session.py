@@ -15,7 +15,7 @@ import sys
 import threading
 import tty
 
-from atspi_session import wait_for
+from atspi_session import PATIENCE, wait_for
 
 _SPEECHD_CONF = """AddModule "recorder" "sd_generic" "recorder.conf"
 DefaultModule recorder
@@ -57,6 +57,12 @@ class Orca:
         if not wait_for(lambda: os.path.exists(os.path.join(session.env["XDG_RUNTIME_DIR"],
                                                             "speech-dispatcher", "speechd.sock"))):
             raise RuntimeError("speech-dispatcher did not start")
+        # Its output module starts with the first message, which on a busy
+        # machine can take long: it is made to speak once before Orca does.
+        subprocess.run(["spd-say", "--wait", "speech-dispatcher pronto"], env=env, timeout=PATIENCE * 3,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        if not wait_for(lambda: "speech-dispatcher pronto" in self.utterances(), seconds=PATIENCE * 3):
+            raise RuntimeError("speech-dispatcher's output module says nothing")
         self._copy_terminal_to_log()
         env["PATH"] = self._session_pgrep() + ":" + env["PATH"]
         # As python3, not "orca", so that this Orca keeps no other session's
