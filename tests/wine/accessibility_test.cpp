@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -406,6 +408,68 @@ TEST(Accessibility, EachObjectHasItsRoleAndExactlyItsStates) {
 
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+}
+
+}  // namespace
+
+namespace {
+
+// A reader is not held by a program that does not answer (hung, or stopped
+// in a debugger): each question gets its answer, or an error, within the
+// 2-s bound, whichever object it asks and whenever the reader took it.
+TEST(Accessibility, AStoppedProgramKeepsNoReaderWaiting) {
+  // In the multithreaded apartment, so that its objects may be asked from any thread.
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  ProgramProcess program(QUIRANDEL_EXE);
+  HWND main = ShownMainWindow(program);
+  ASSERT_TRUE(main);
+  std::vector<HWND> controls = ControlsOf(main);
+  ASSERT_EQ(controls.size(), 7u);
+  // A button's object before any pane's is asked for, and after.
+  struct Held {
+    const char* what;
+    IAccessible* object;
+  };
+  std::vector<Held> held;
+  for (auto [what, window] : {std::pair<const char*, HWND>{"bc1, taken first", controls[0]},
+                              {"char1", controls[5]}, {"bc2, taken after a pane", controls[1]}}) {
+    held.push_back({what, Reader::ObjectOf(window)});
+    ASSERT_TRUE(held.back().object) << what;
+    EXPECT_FALSE(Reader::Text(held.back().object, &IAccessible::get_accName).empty()) << what;
+  }
+
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(main, nullptr));
+  ASSERT_TRUE(thread);
+  ASSERT_NE(SuspendThread(thread), static_cast<DWORD>(-1));
+  for (const Held& h : held) {
+    // Asked on a thread of its own, so that a question held for good is
+    // seen here, and let go by resuming the program.
+    std::promise<HRESULT> answer;
+    std::future<HRESULT> answered = answer.get_future();
+    auto started = std::chrono::steady_clock::now();
+    std::thread asking([&] {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      BSTR name = nullptr;
+      answer.set_value(h.object->get_accName(kSelf, &name));
+      SysFreeString(name);
+      CoUninitialize();
+    });
+    bool inTime = answered.wait_for(std::chrono::seconds(8)) == std::future_status::ready;
+    if (!inTime) ResumeThread(thread);
+    asking.join();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "  " << h.what << ": 0x" << std::hex << static_cast<unsigned long>(answered.get()) << std::dec
+              << " after " << seconds << " s\n";
+    EXPECT_TRUE(inTime) << h.what << ": the question waited for the stopped program";
+    if (!inTime) SuspendThread(thread);
+  }
+  ResumeThread(thread);
+  CloseHandle(thread);
+  for (const Held& h : held) h.object->Release();
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+  CoUninitialize();
 }
 
 }  // namespace
