@@ -203,6 +203,28 @@ TEST(Accessibility, WrongAndLateQuestionsGetAnErrorOrNothing) {
          return result == S_FALSE && at.vt == VT_EMPTY ? S_FALSE : E_UNEXPECTED;
        },
        {S_FALSE}},
+      {"navigate next from the button", bc1, kRunning,
+       [](IAccessible* o, HWND) {
+         VARIANT end{};
+         HRESULT result = o->accNavigate(NAVDIR_NEXT, kSelf, &end);
+         return end.vt == VT_EMPTY ? result : E_UNEXPECTED;
+       },
+       {S_FALSE}},
+      {"navigate next from child 99", bc1, kRunning,
+       [](IAccessible* o, HWND) {
+         VARIANT end{};
+         return o->accNavigate(NAVDIR_NEXT, Child(VT_I4, 99), &end);
+       },
+       {E_INVALIDARG}},
+      {"navigate in direction 0, 9 and -1", pane1, kRunning,
+       [](IAccessible* o, HWND) {
+         for (LONG direction : {0L, 9L, -1L}) {
+           VARIANT end{};
+           if (HRESULT result = o->accNavigate(direction, kSelf, &end); result != E_INVALIDARG) return result;
+         }
+         return E_INVALIDARG;
+       },
+       {E_INVALIDARG}},
       {"default action of child 7", bc1, kRunning,
        [](IAccessible* o, HWND) { return o->accDoDefaultAction(Child(VT_I4, 7)); }, {E_INVALIDARG}},
       {"default action of child VT_I2 0", bc1, kRunning,

@@ -223,7 +223,13 @@ public:
     *left = r.left, *top = r.top, *width = r.right - r.left, *height = r.bottom - r.top;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE accNavigate(LONG, VARIANT, VARIANT* end) override { return Nothing(end); }
+  // Nothing lies in any direction, from the control itself; a direction or
+  // a start that does not exist is refused, as any other question's child.
+  HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
+    HRESULT nothing = Nothing(end);
+    bool known = direction >= NAVDIR_UP && direction <= NAVDIR_LASTCHILD;
+    return FAILED(nothing) || (known && IsSelf(start)) ? nothing : E_INVALIDARG;
+  }
   HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* at) override {
     if (!at) return E_POINTER;
     RECT r{};
