@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -114,6 +115,7 @@ private:
     std::string line = pending_.substr(0, end);
     pending_.erase(0, end + 1);
     if (line.rfind("asked ", 0) == 0) account_ = line;
+    else if (line.rfind("progress: ", 0) == 0) std::cout << "reader: " << line << std::endl;
     else if (line.rfind("pressed ", 0) != 0) others_ += line + "\n";
     return line;
   }

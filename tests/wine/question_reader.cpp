@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -80,27 +81,45 @@ struct Held {
 class Questions {
 public:
   Questions(DWORD process, unsigned long seed) : process_(process), random_(static_cast<std::mt19937::result_type>(seed)) {}
-  ~Questions() {
-    for (Held& held : held_) held.object->Release();
-    for (Held& held : box_) held.object->Release();
-  }
-
-  // Until `count` are asked, or `stop` is set.
+  // Until `count` are asked, or `stop` is set; on the thread whose COM the
+  // objects it holds belong to, which lets them go at the end.
   void Run(long count, const std::atomic<bool>& stop) {
-    auto started = Clock::now();
-    for (asked_ = 0; asked_ < count && !stop; ++asked_) {
+    started_ = Clock::now();
+    while (asked_ < count && !stop) {
       if (asked_ % 20 == 0) Look();
       Time(Ask());
+      if (++asked_ % 10000 == 0) Say(Account("progress:"));
     }
-    double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    char line[400];
-    std::snprintf(line, sizeof line,
-                  "asked %ld questions in %.1f s, %ld of them of windows gone; slowest %.1f ms: %s; late %ld",
-                  asked_, seconds, ofGone_, slowest_, slowestWhat_.c_str(), late_);
-    Say(line);
+    Say(Account("asked"));
+    for (std::vector<Held>* list : {&held_, &box_})
+      for (Held& held : *list) held.object->Release();
+    held_.clear();
+    box_.clear();
+  }
+
+  // A question held far beyond the bound ends the reader with its account:
+  // one that never returns would otherwise keep it waiting for good.
+  void Watch(const std::atomic<bool>& stop) {
+    while (!stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::lock_guard lock(asking_);
+      if (!askedSince_ || Clock::now() - *askedSince_ < std::chrono::seconds(20)) continue;
+      Say("late: " + askingWhat_ + ", held for more than 20 s");
+      ++late_;
+      Say(Account("asked"));
+      ExitProcess(3);
+    }
   }
 
 private:
+  std::string Account(const char* head) const {
+    double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+    char line[400];
+    std::snprintf(line, sizeof line, "%s %ld questions in %.1f s, %ld of them of windows gone; slowest %.1f ms: %s; late %ld",
+                  head, asked_, seconds, ofGone_, slowest_, slowestWhat_.c_str(), late_);
+    return line;
+  }
+
   // One question: what it was, and how long its answer took.
   struct Asked {
     std::string what;
@@ -120,7 +139,14 @@ private:
   template <class Question>
   Asked Timed(std::string what, Question question) {
     auto start = Clock::now();
+    {
+      std::lock_guard lock(asking_);
+      askedSince_ = start;
+      askingWhat_ = what;
+    }
     question();
+    std::lock_guard lock(asking_);
+    askedSince_.reset();
     return {std::move(what), std::chrono::duration<double, std::milli>(Clock::now() - start).count()};
   }
 
@@ -385,6 +411,10 @@ private:
 
   DWORD process_;
   std::mt19937 random_;
+  Clock::time_point started_;
+  std::mutex asking_;  // what is being asked, and since when, for Watch
+  std::optional<Clock::time_point> askedSince_;
+  std::string askingWhat_;
   std::vector<HWND> windows_;
   std::vector<Held> held_, box_;
   HWND boxWindow_ = nullptr;
@@ -442,13 +472,16 @@ int main(int argc, char** argv) {
   unsigned long seed = std::strtoul(argv[2], nullptr, 10);
   long count = std::strtol(argv[3], nullptr, 10);
   std::atomic<bool> stop = false;
+  Questions questions(process, seed);
   std::thread asking([&] {
     Reader reader;
-    Questions(process, seed).Run(count, stop);
+    questions.Run(count, stop);
   });
+  std::thread watching([&] { questions.Watch(stop); });
   ServePresses(process);
   // The input has ended: whoever drove the program is done with it.
   stop = true;
   asking.join();
+  watching.join();
   return 0;
 }
