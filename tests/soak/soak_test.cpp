@@ -5,6 +5,10 @@
 //
 //   QUIRANDEL_SOAK_SEED=n     replays the sequence of seed n (each run prints its seed)
 //   QUIRANDEL_SOAK_ACTIONS=n  the number of steps (2000 unless told)
+//   QUIRANDEL_SOAK_QUESTIONS=n  a screen reader in another process asks n
+//                             questions at random meanwhile (Windows: through
+//                             Active Accessibility), the soak going on until
+//                             it has; its presses are steps of the soak's own
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@
 #include <sstream>
 
 #include "../ui/program_fixture.h"
+#include "reader_process.h"
 #include "walk_model.h"
 
 namespace quirandel_soak {
@@ -31,6 +36,7 @@ using quirandel_test::Utf8;
 enum class Kind {
   Click, DoubleClick, RightClick, PressAway, Escape, Return,
   DismissOk, DismissCancel, CloseBox, CloseAbout, MoveAbout, CloseMain,
+  ReaderPress,  // the screen reader uses the button's default action
 };
 
 // Where: the middle of one of the forms' controls.
@@ -51,7 +57,7 @@ std::string Describe(const Action& action) {
   constexpr const char* kVerbs[] = {"click", "double click", "right click", "press and release away from",
                                     "Escape", "Return", "the box's OK", "the box's Cancel", "the box's close box",
                                     "the About window's close box", "move the About window to",
-                                    "the main window's close box"};
+                                    "the main window's close box", "the reader presses"};
   std::ostringstream text;
   text << kVerbs[static_cast<int>(action.kind)];
   if (action.target != Target::None) text << " " << Name(action.target);
@@ -206,6 +212,8 @@ class Chooser {
 public:
   explicit Chooser(unsigned long seed) : random_(static_cast<std::mt19937::result_type>(seed)) {}
 
+  void AllowReaderPresses() { readerPresses_ = true; }
+
   // Where the About window's client corner may be moved to: anywhere in
   // `anywhere`, and half the time within `overMain` (empty when it cannot).
   void AllowMoves(const ScreenRect& anywhere, const ScreenRect& overMain) {
@@ -239,6 +247,11 @@ public:
     }
     add(2, Kind::Escape);
     add(2, Kind::Return);
+    if (readerPresses_) {
+      for (Target target : {Target::Bc1, Target::Bc2}) add(4, Kind::ReaderPress, target);
+      for (Target target : {Target::Start, Target::Help}) add(1, Kind::ReaderPress, target);
+      add(state.aboutShown ? 2 : 1, Kind::ReaderPress, Target::AboutOk);
+    }
     if (state.box) {
       for (Kind kind : {Kind::DismissOk, Kind::DismissCancel, Kind::CloseBox}) add(6, kind);
       add(2, Kind::CloseMain);
@@ -267,7 +280,32 @@ private:
 
   std::mt19937 random_;
   ScreenRect anywhere_, overMain_;
+  bool readerPresses_ = false;
 };
+
+// The button that a reader presses as the target's, and where it is in its
+// form's table.
+Spot ButtonAt(Target target) {
+  switch (target) {
+    case Target::Bc1: return Spot::Choice1;
+    case Target::Bc2: return Spot::Choice2;
+    case Target::Start: return Spot::Restart;
+    case Target::Help: return Spot::Help;
+    case Target::AboutOk: return Spot::AboutOk;
+    default: throw std::logic_error("a reader presses buttons only");
+  }
+}
+
+std::pair<ReaderForm, int> TableIndex(Target target) {
+  switch (target) {
+    case Target::Bc1: return {ReaderForm::Main, 0};
+    case Target::Bc2: return {ReaderForm::Main, 1};
+    case Target::Start: return {ReaderForm::Main, 2};
+    case Target::Help: return {ReaderForm::Main, 4};
+    case Target::AboutOk: return {ReaderForm::About, 1};
+    default: throw std::logic_error("a reader presses buttons only");
+  }
+}
 
 // Counts of what the program holds, sampled at rest (no box, no About window,
 // the pointer away): after the first 500 steps they must not grow. Only
@@ -324,7 +362,9 @@ constexpr bool kAboutOwned = true;
 
 class Soak {
 public:
-  Soak(unsigned long seed, int steps) : seed_(seed), steps_(steps), chooser_(seed) {}
+  Soak(unsigned long seed, int steps, ReaderProcess* reader) : seed_(seed), steps_(steps), chooser_(seed), reader_(reader) {
+    if (reader_) chooser_.AllowReaderPresses();
+  }
 
   void Run() {
     auto started = std::chrono::steady_clock::now();
@@ -347,14 +387,15 @@ public:
     Hover(*Form1->bc1);
     ASSERT_TRUE(Eventually([] { return VisibleTooltip().has_value(); }));
 
-    for (step_ = 3; step_ <= steps_ && !::testing::Test::HasFatalFailure(); ++step_) {
+    for (step_ = 3; (step_ <= steps_ || ReaderAsking()) && !::testing::Test::HasFatalFailure(); ++step_) {
       Step(layout);
       watch_.MaybeSample(step_, model_.State());
     }
     if (::testing::Test::HasFatalFailure()) return;
     auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "soak: seed " << seed_ << ", " << steps_ << " actions, no divergence, " << seconds << " s\n";
+    std::cout << "soak: seed " << seed_ << ", " << step_ - 1 << " actions, no divergence, " << seconds << " s\n";
     watch_.Check();
+    if (reader_) CheckReader();
   }
 
 private:
@@ -371,10 +412,35 @@ private:
     chooser_.AllowMoves(anywhere, Intersection(anywhere, main));
   }
 
+  // Until the reader has asked all its questions; it must not leave before.
+  bool ReaderAsking() {
+    if (!reader_ || reader_->Account()) return false;
+    if (reader_->Running()) return true;
+    ADD_FAILURE() << Failure("the reader ended before it had asked its questions:\n" + reader_->Finish());
+    return false;
+  }
+
+  // Not one of its questions waited beyond the bound.
+  void CheckReader() {
+    std::string others = reader_->Finish();
+    std::optional<std::string> account = reader_->Account();
+    ASSERT_TRUE(account) << "the reader gave no account\n" << others;
+    std::cout << "reader: " << *account << "\n" << others << "reader: " << pressesTaken_ << " presses taken, "
+              << pressesRefused_ << " refused, as the model said\n";
+    std::size_t late = account->rfind("; late ");
+    ASSERT_NE(late, std::string::npos) << *account;
+    EXPECT_EQ(account->substr(late + 7), "0") << "questions answered beyond the bound:\n" << others;
+  }
+
   void Step(const Layout& layout, std::optional<Action> chosen = std::nullopt) {
     std::optional<MessageBoxView> box = model_.State().box ? OpenMessageBox() : std::nullopt;
     Action action = chosen ? *chosen : Next(layout, box);
+    bool taken = action.kind == Kind::ReaderPress && WalkModel(model_).Act(ButtonAt(action.target));
     Perform(layout, action);
+    if (action.kind == Kind::ReaderPress) {
+      ++(taken ? pressesTaken_ : pressesRefused_);
+      ASSERT_EQ(readerAnswer_, taken ? "taken" : "refused") << Failure("the reader's press answered otherwise\n");
+    }
     bool noBoxBefore = !model_.State().box;
     Apply(model_, layout, action, box);
     if (action.kind == Kind::DoubleClick && noBoxBefore && model_.State().box) {
@@ -408,6 +474,11 @@ private:
       case Kind::CloseAbout: RequestClose(*Form2); break;
       case Kind::MoveAbout: MoveForm(*Form2, action.to); break;
       case Kind::CloseMain: RequestClose(*Form1); break;
+      case Kind::ReaderPress: {
+        auto [form, index] = TableIndex(action.target);
+        readerAnswer_ = reader_->Press(form, index);
+        break;
+      }
     }
   }
 
@@ -440,6 +511,7 @@ private:
       case Kind::CloseAbout: model.CloseAbout(); break;
       case Kind::MoveAbout: model.MoveAbout(action.to); break;
       case Kind::CloseMain: break;  // only while the box is open, which ignores it
+      case Kind::ReaderPress: model.Act(ButtonAt(action.target)); break;
     }
     return presses;
   }
@@ -477,6 +549,9 @@ private:
   int steps_;
   int step_ = 1;
   Chooser chooser_;
+  ReaderProcess* reader_;
+  std::string readerAnswer_;  // to its last press
+  int pressesTaken_ = 0, pressesRefused_ = 0;
   WalkModel model_{kAboutOwned};
   std::deque<std::string> history_;
   ResourceWatch watch_;
@@ -485,9 +560,13 @@ private:
 TEST(Soak, TheProgramFollowsTheModelAndHoldsNoMoreThanItNeeds) {
   unsigned long seed = EnvNumber("QUIRANDEL_SOAK_SEED", std::random_device{}());
   int steps = static_cast<int>(EnvNumber("QUIRANDEL_SOAK_ACTIONS", 2000));
+  long questions = static_cast<long>(EnvNumber("QUIRANDEL_SOAK_QUESTIONS", 0));
   std::cout << "soak: seed " << seed << ", " << steps << " actions (QUIRANDEL_SOAK_SEED=" << seed << " replays it)"
             << std::endl;
-  RunProgram([&] { Soak(seed, steps).Run(); });
+  std::unique_ptr<ReaderProcess> reader = questions > 0 ? ReaderProcess::Start(seed, questions) : nullptr;
+  if (questions > 0 && !reader) GTEST_SKIP() << "no screen reader process on this system";
+  if (reader) std::cout << "soak: a screen reader asks " << questions << " questions meanwhile" << std::endl;
+  RunProgram([&] { Soak(seed, steps, reader.get()).Run(); });
 }
 
 }  // namespace

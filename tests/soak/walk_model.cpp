@@ -38,6 +38,17 @@ void WalkModel::Click(Spot spot) {
     return;
   }
   Activate(WindowOf(spot));
+  Use(spot);
+}
+
+bool WalkModel::Act(Spot button) {
+  if (state_.box || (WindowOf(button) == Window::About && !state_.aboutShown)) return false;
+  Use(button);
+  return true;
+}
+
+// What a button does once pressed; elsewhere nothing.
+void WalkModel::Use(Spot spot) {
   switch (spot) {
     case Spot::Choice1: Choose(1); break;
     case Spot::Choice2: Choose(2); break;
@@ -46,10 +57,7 @@ void WalkModel::Click(Spot spot) {
       state_.aboutShown = true;
       Activate(Window::About);
       break;
-    case Spot::AboutOk:
-      state_.aboutShown = false;
-      Activate(Window::Main);
-      break;
+    case Spot::AboutOk: CloseAbout(); break;
     default: break;
   }
 }

@@ -52,6 +52,10 @@ public:
 
   // A left press and release on the spot.
   void Click(Spot spot);
+  // A screen reader's use of a button's default action: what its click does,
+  // without activating the window first. Refused (false) where no click
+  // could reach it: while the announcement is open, or on a hidden window.
+  bool Act(Spot button);
   // Any other press: a right click, or a left press released away from where
   // it went down. Either only activates the window.
   void Press(Spot spot);
@@ -66,6 +70,7 @@ public:
 
 private:
   void Activate(Window window);
+  void Use(Spot spot);
   void Choose(int alternative);
   void Dismiss();
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -201,6 +203,28 @@ TEST(Accessibility, WrongAndLateQuestionsGetAnErrorOrNothing) {
          return result == S_FALSE && at.vt == VT_EMPTY ? S_FALSE : E_UNEXPECTED;
        },
        {S_FALSE}},
+      {"navigate next from the button", bc1, kRunning,
+       [](IAccessible* o, HWND) {
+         VARIANT end{};
+         HRESULT result = o->accNavigate(NAVDIR_NEXT, kSelf, &end);
+         return end.vt == VT_EMPTY ? result : E_UNEXPECTED;
+       },
+       {S_FALSE}},
+      {"navigate next from child 99", bc1, kRunning,
+       [](IAccessible* o, HWND) {
+         VARIANT end{};
+         return o->accNavigate(NAVDIR_NEXT, Child(VT_I4, 99), &end);
+       },
+       {E_INVALIDARG}},
+      {"navigate in direction 0, 9 and -1", pane1, kRunning,
+       [](IAccessible* o, HWND) {
+         for (LONG direction : {0L, 9L, -1L}) {
+           VARIANT end{};
+           if (HRESULT result = o->accNavigate(direction, kSelf, &end); result != E_INVALIDARG) return result;
+         }
+         return E_INVALIDARG;
+       },
+       {E_INVALIDARG}},
       {"default action of child 7", bc1, kRunning,
        [](IAccessible* o, HWND) { return o->accDoDefaultAction(Child(VT_I4, 7)); }, {E_INVALIDARG}},
       {"default action of child VT_I2 0", bc1, kRunning,
@@ -275,6 +299,199 @@ TEST(Accessibility, WrongAndLateQuestionsGetAnErrorOrNothing) {
   ask(kExited);
   for (IAccessible* object : held) object->Release();
   CloseHandle(process);
+}
+
+}  // namespace
+
+namespace {
+
+// What a reader is told of one object: its role and every state it has.
+struct RoleAndStates {
+  long role = -1, states = -1;
+  bool operator==(const RoleAndStates&) const = default;
+};
+
+RoleAndStates RoleAndStatesOf(HWND window) {
+  RoleAndStates seen;
+  IAccessible* object = Reader::ObjectOf(window);
+  if (!object) return seen;
+  VARIANT role{}, state{};
+  if (object->get_accRole(kSelf, &role) == S_OK && role.vt == VT_I4) seen.role = role.lVal;
+  if (object->get_accState(kSelf, &state) == S_OK && state.vt == VT_I4) seen.states = state.lVal;
+  VariantClear(&role);
+  VariantClear(&state);
+  object->Release();
+  return seen;
+}
+
+std::string StateNames(long states) {
+  static const std::pair<long, const char*> kNames[] = {
+      {STATE_SYSTEM_UNAVAILABLE, "unavailable"}, {STATE_SYSTEM_SELECTED, "selected"},
+      {STATE_SYSTEM_FOCUSED, "focused"},         {STATE_SYSTEM_PRESSED, "pressed"},
+      {STATE_SYSTEM_READONLY, "read-only"},      {STATE_SYSTEM_DEFAULT, "default"},
+      {STATE_SYSTEM_HOTTRACKED, "hot-tracked"},  {STATE_SYSTEM_INVISIBLE, "invisible"},
+      {STATE_SYSTEM_OFFSCREEN, "offscreen"},     {STATE_SYSTEM_FOCUSABLE, "focusable"},
+      {STATE_SYSTEM_SELECTABLE, "selectable"},   {STATE_SYSTEM_LINKED, "linked"},
+      {STATE_SYSTEM_ALERT_HIGH, "alert"}};
+  if (states < 0) return "no answer";
+  std::string names;
+  for (auto [bit, name] : kNames)
+    if (states & bit) names += std::string(names.empty() ? "" : " ") + name, states &= ~bit;
+  if (states) names += " 0x" + std::to_string(states);
+  return names.empty() ? "none" : names;
+}
+
+struct ObjectRow {
+  std::string what;
+  HWND window;
+  RoleAndStates expected;
+};
+
+// Waits until every object says what its row expects (the focus and the
+// forms' input follow the program's windows a moment later), then checks them.
+void ExpectExactly(const char* when, const std::vector<ObjectRow>& rows) {
+  std::vector<RoleAndStates> seen;
+  Eventually([&] {
+    seen.clear();
+    for (const ObjectRow& row : rows) seen.push_back(RoleAndStatesOf(row.window));
+    return std::equal(seen.begin(), seen.end(), rows.begin(), rows.end(),
+                      [](const RoleAndStates& s, const ObjectRow& row) { return s == row.expected; });
+  });
+  std::cout << when << ":\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::cout << "  " << rows[i].what << ": role " << seen[i].role << ", states " << StateNames(seen[i].states) << "\n";
+    EXPECT_EQ(seen[i].role, rows[i].expected.role) << when << ", " << rows[i].what;
+    EXPECT_EQ(StateNames(seen[i].states), StateNames(rows[i].expected.states)) << when << ", " << rows[i].what;
+  }
+}
+
+TEST(Accessibility, EachObjectHasItsRoleAndExactlyItsStates) {
+  Reader reader;
+  ProgramProcess program(QUIRANDEL_EXE);
+  HWND main = ShownMainWindow(program);
+  ASSERT_TRUE(main);
+  std::vector<HWND> controls = ControlsOf(main);
+  ASSERT_EQ(controls.size(), 7u);
+  constexpr long kForm = ROLE_SYSTEM_CLIENT, kButton = ROLE_SYSTEM_PUSHBUTTON, kText = ROLE_SYSTEM_STATICTEXT;
+  constexpr long kFocusable = STATE_SYSTEM_FOCUSABLE, kFocused = STATE_SYSTEM_FOCUSED, kInvisible = STATE_SYSTEM_INVISIBLE,
+                 kUnavailable = STATE_SYSTEM_UNAVAILABLE;
+  const char* const kMainNames[] = {"bc1", "bc2", "start", "close", "help", "char1", "char2"};
+  auto mainRows = [&](long formStates, long controlStates) {
+    std::vector<ObjectRow> rows{{"main window", main, {kForm, formStates}}};
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      rows.push_back({kMainNames[i], controls[i], {i < 5 ? kButton : kText, controlStates}});
+    return rows;
+  };
+  HWND about = nullptr;
+  std::vector<HWND> aboutControls;
+  auto aboutRows = [&](long formStates, long controlStates) {
+    return std::vector<ObjectRow>{{"About window", about, {kForm, formStates}},
+                                  {"About's text", aboutControls[0], {kText, controlStates}},
+                                  {"About's OK", aboutControls[1], {kButton, controlStates}}};
+  };
+  auto both = [](std::vector<ObjectRow> a, const std::vector<ObjectRow>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+
+  // A form is focused where it is the active one; the speed buttons never
+  // take the focus, and nothing of the program's is pressed or selected.
+  ExpectExactly("at start", mainRows(kFocused | kFocusable, 0));
+
+  ASSERT_TRUE(Reader::DoDefaultAction(controls[4]));
+  about = WaitForTopLevel(nullptr, L"A proposito...");
+  ASSERT_TRUE(about);
+  aboutControls = ControlsOf(about);
+  ASSERT_EQ(aboutControls.size(), 2u);
+  ExpectExactly("the About window shown", both(mainRows(kFocusable, 0), aboutRows(kFocused | kFocusable, 0)));
+
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Reader::DoDefaultAction(controls[0]));
+  HWND box = WaitForTopLevel(L"#32770", L"Lithops Identificato");
+  ASSERT_TRUE(box);
+  // The system's own objects, as Wine makes them for every window: client
+  // objects (no button role), focusable where enabled, the focus on OK.
+  std::vector<ObjectRow> boxRows{{"the box", box, {kForm, kFocusable}}};
+  for (HWND child : ControlsOf(box)) {
+    bool ok = TextOf(child) == L"OK";
+    boxRows.push_back({"its \"" + Narrow(TextOf(child)) + "\"", child, {kForm, kFocusable | (ok ? kFocused : 0)}});
+  }
+  ASSERT_EQ(boxRows.size(), 5u) << "OK, Cancel, the icon and the text";
+  ExpectExactly("the box open", both(both(mainRows(kUnavailable, kUnavailable), aboutRows(kUnavailable, kUnavailable)),
+                                     boxRows));
+
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Eventually([&] { return !IsWindow(box); }));
+  ExpectExactly("the box closed", both(mainRows(kFocusable, 0), aboutRows(kFocused | kFocusable, 0)));
+
+  ASSERT_TRUE(Reader::DoDefaultAction(aboutControls[1]));
+  ASSERT_TRUE(Eventually([&] { return !IsWindowVisible(about); }));
+  ExpectExactly("the About window hidden",
+                both(mainRows(kFocused | kFocusable, 0), aboutRows(kFocusable | kInvisible, kInvisible)));
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+}
+
+}  // namespace
+
+namespace {
+
+// A reader is not held by a program that does not answer (hung, or stopped
+// in a debugger): each question gets its answer, or an error, within the
+// 2-s bound, whichever object it asks and whenever the reader took it.
+TEST(Accessibility, AStoppedProgramKeepsNoReaderWaiting) {
+  // In the multithreaded apartment, so that its objects may be asked from any thread.
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  ProgramProcess program(QUIRANDEL_EXE);
+  HWND main = ShownMainWindow(program);
+  ASSERT_TRUE(main);
+  std::vector<HWND> controls = ControlsOf(main);
+  ASSERT_EQ(controls.size(), 7u);
+  // A button's object before any pane's is asked for, and after.
+  struct Held {
+    const char* what;
+    IAccessible* object;
+  };
+  std::vector<Held> held;
+  for (auto [what, window] : {std::pair<const char*, HWND>{"bc1, taken first", controls[0]},
+                              {"char1", controls[5]}, {"bc2, taken after a pane", controls[1]}}) {
+    held.push_back({what, Reader::ObjectOf(window)});
+    ASSERT_TRUE(held.back().object) << what;
+    EXPECT_FALSE(Reader::Text(held.back().object, &IAccessible::get_accName).empty()) << what;
+  }
+
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(main, nullptr));
+  ASSERT_TRUE(thread);
+  ASSERT_NE(SuspendThread(thread), static_cast<DWORD>(-1));
+  for (const Held& h : held) {
+    // Asked on a thread of its own, so that a question held for good is
+    // seen here, and let go by resuming the program.
+    std::promise<HRESULT> answer;
+    std::future<HRESULT> answered = answer.get_future();
+    auto started = std::chrono::steady_clock::now();
+    std::thread asking([&] {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      BSTR name = nullptr;
+      answer.set_value(h.object->get_accName(kSelf, &name));
+      SysFreeString(name);
+      CoUninitialize();
+    });
+    bool inTime = answered.wait_for(std::chrono::seconds(8)) == std::future_status::ready;
+    if (!inTime) ResumeThread(thread);
+    asking.join();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "  " << h.what << ": 0x" << std::hex << static_cast<unsigned long>(answered.get()) << std::dec
+              << " after " << seconds << " s\n";
+    EXPECT_TRUE(inTime) << h.what << ": the question waited for the stopped program";
+    if (!inTime) SuspendThread(thread);
+  }
+  ResumeThread(thread);
+  CloseHandle(thread);
+  for (const Held& h : held) h.object->Release();
+
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), std::optional<int>(0));
+  CoUninitialize();
 }
 
 }  // namespace

@@ -40,21 +40,36 @@ constexpr GUID kAccPropServicesInterface = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0
 constexpr GUID kLiveSettingProperty = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 constexpr LONG kPolite = 1;
 
-// Created at the first reader's question, on the window thread, which COM
-// then serves as a single-threaded apartment; nullptr where COM or the
-// service is missing.
+// COM, joined by the window thread at the first reader's question, in the
+// multithreaded apartment: the objects handed to readers then live there,
+// and COM's own threads serve their calls, never the window thread, which
+// may not be answering; a question waits for it at most the bound (Ask).
+struct Com {
+  decltype(&CoCreateInstance) createInstance = nullptr;
+
+  static const Com& Get() {
+    static const Com com = [] {
+      Com c;
+      HMODULE ole = LoadLibraryW(L"ole32.dll");
+      if (!ole) return c;
+      auto initialize = reinterpret_cast<decltype(&CoInitializeEx)>(
+          reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")));
+      c.createInstance = reinterpret_cast<decltype(&CoCreateInstance)>(
+          reinterpret_cast<void*>(GetProcAddress(ole, "CoCreateInstance")));
+      if (initialize) initialize(nullptr, COINIT_MULTITHREADED);
+      return c;
+    }();
+    return com;
+  }
+};
+
+// Created at the first reader's question; nullptr where COM or the service
+// is missing.
 IAccPropServices* PropertyServices() {
   static IAccPropServices* const services = []() -> IAccPropServices* {
-    HMODULE ole = LoadLibraryW(L"ole32.dll");
-    if (!ole) return nullptr;
-    auto initialize = reinterpret_cast<decltype(&CoInitializeEx)>(
-        reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")));
-    auto create = reinterpret_cast<decltype(&CoCreateInstance)>(
-        reinterpret_cast<void*>(GetProcAddress(ole, "CoCreateInstance")));
-    if (!initialize || !create) return nullptr;
-    initialize(nullptr, COINIT_APARTMENTTHREADED);  // already done: no harm
+    auto create = Com::Get().createInstance;
     void* object = nullptr;
-    if (FAILED(create(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, kAccPropServicesInterface, &object)))
+    if (!create || FAILED(create(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, kAccPropServicesInterface, &object)))
       return nullptr;
     return static_cast<IAccPropServices*>(object);
   }();
@@ -208,7 +223,13 @@ public:
     *left = r.left, *top = r.top, *width = r.right - r.left, *height = r.bottom - r.top;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE accNavigate(LONG, VARIANT, VARIANT* end) override { return Nothing(end); }
+  // Nothing lies in any direction, from the control itself; a direction or
+  // a start that does not exist is refused, as any other question's child.
+  HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
+    HRESULT nothing = Nothing(end);
+    bool known = direction >= NAVDIR_UP && direction <= NAVDIR_LASTCHILD;
+    return FAILED(nothing) || (known && IsSelf(start)) ? nothing : E_INVALIDARG;
+  }
   HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* at) override {
     if (!at) return E_POINTER;
     RECT r{};
@@ -316,6 +337,7 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam) {
   if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return 0;
   const AccessibilityLibraries& libraries = AccessibilityLibraries::Get();
   if (!libraries.lresultFromObject || !libraries.sysAllocString) return 0;
+  Com::Get();
   auto* control = new AccessibleControl(window);
   LRESULT answer = libraries.lresultFromObject(__uuidof(IAccessible), wParam, control);
   control->Release();  // the answer holds its own reference
