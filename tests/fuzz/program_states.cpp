@@ -1,0 +1,116 @@
+#include "tests/fuzz/program_states.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/fuzz/program_thread.h"
+#include "ui/main_window.h"
+#include "ui/uAbout.h"
+#include "vcl/fltk/message_box.h"
+#include "vcl/fltk/native.h"
+
+namespace fuzzing {
+
+namespace {
+
+using fltk_backend::CurrentBox;
+
+struct Look {
+  bool box = false, about = false, minimised = false;
+};
+
+bool Iconic() {
+  Fl_Window& window = *Form1->native().window;
+  if (!window.shown()) return false;
+  Atom wmState = XInternAtom(fl_display, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool iconic = false;
+  if (XGetWindowProperty(fl_display, fl_xid(&window), wmState, 0, 2, False, wmState, &type, &format, &count, &after,
+                         &data) == Success && data && format == 32 && count > 0)
+    iconic = reinterpret_cast<long*>(data)[0] == IconicState;
+  if (data) XFree(data);
+  return iconic;
+}
+
+Look LookNow() {
+  Look look;
+  OnProgram([&] { look = {CurrentBox() != nullptr, Form2->Visible(), Iconic()}; });
+  return look;
+}
+
+// Waits, through the program's loop, until `holds` is true of what it shows.
+bool Reach(bool (*holds)(const Look&), std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+  auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!holds(LookNow()))
+    if (std::chrono::steady_clock::now() > deadline) return false;
+  return true;
+}
+
+void MustReach(bool (*holds)(const Look&), const char* what) {
+  if (Reach(holds)) return;
+  std::fprintf(stderr, "fuzz harness: the program did not reach %s\n", what);
+  std::abort();
+}
+
+// The walk that opens the box runs from the loop, as a click does: the box's
+// own loop then runs inside it, and the steps inside that.
+bool walking = false;
+
+void WalkToAnnouncement(void*) {
+  for (int clicks = 0; walking && !CurrentBox() && clicks < 100; ++clicks) Form1->bc1->Click();
+  walking = false;
+}
+
+bool windowManagerMinimises = true;
+
+}  // namespace
+
+void EnterState(ProgramState state) {
+  const bool box = state == ProgramState::Box || state == ProgramState::BoxOverAbout;
+  const bool about = state == ProgramState::About || state == ProgramState::BoxOverAbout ||
+                     state == ProgramState::MinimisedWithAbout;
+  const bool minimised =
+      windowManagerMinimises && (state == ProgramState::Minimised || state == ProgramState::MinimisedWithAbout);
+  Look now = LookNow();
+  if (now.box && (!box || now.about != about)) {
+    OnProgram([] {
+      walking = false;
+      if (fltk_backend::OpenBox* open = CurrentBox()) open->buttons.back()->do_callback();  // Annulla
+    });
+    MustReach([](const Look& l) { return !l.box; }, "a closed box");
+  }
+  if (now.minimised && !minimised) {
+    OnProgram([] { Form1->Show(); });
+    MustReach([](const Look& l) { return !l.minimised; }, "a restored main form");
+  }
+  if (LookNow().about != about) {
+    OnProgram([about] {
+      if (about) Form1->help->Click();
+      else Form2->SpeedButton1->Click();
+    });
+  }
+  if (box && !LookNow().box) {
+    OnProgram([] {
+      walking = true;
+      Fl::add_timeout(0.0, WalkToAnnouncement);
+    });
+    MustReach([](const Look& l) { return l.box; }, "an open box");
+    OnProgram([] { walking = false; });
+  }
+  if (minimised && !LookNow().minimised) {
+    OnProgram([] { Form1->native().window->iconize(); });
+    if (!Reach([](const Look& l) { return l.minimised; }, std::chrono::seconds(2))) {
+      std::fprintf(stderr, "fuzz harness: no window manager minimises here; the minimised states are left out\n");
+      windowManagerMinimises = false;
+    }
+  }
+}
+
+}  // namespace fuzzing
