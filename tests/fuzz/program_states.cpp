@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,7 +21,7 @@ namespace {
 using fltk_backend::CurrentBox;
 
 struct Look {
-  bool box = false, about = false, minimised = false;
+  bool box = false, about = false, minimised = false, mainShown = false;
 };
 
 bool Iconic() {
@@ -41,7 +42,9 @@ bool Iconic() {
 
 Look LookNow() {
   Look look;
-  OnProgram([&] { look = {CurrentBox() != nullptr, Form2->Visible(), Iconic()}; });
+  OnProgram([&] {
+    look = {CurrentBox() != nullptr, Form2->Visible(), Iconic(), Form1->Visible() && Form1->native().window->shown()};
+  });
   return look;
 }
 
@@ -68,7 +71,22 @@ void WalkToAnnouncement(void*) {
   walking = false;
 }
 
-bool windowManagerMinimises = true;
+// Whether a window manager runs, which alone minimises a window.
+bool WindowManagerRuns() {
+  bool runs = false;
+  OnProgram([&] {
+    Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    runs = check != None &&
+           XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False, XA_WINDOW, &type,
+                              &format, &count, &after, &data) == Success && count == 1;
+    if (data) XFree(data);
+  });
+  return runs;
+}
 
 }  // namespace
 
@@ -76,8 +94,12 @@ void EnterState(ProgramState state) {
   const bool box = state == ProgramState::Box || state == ProgramState::BoxOverAbout;
   const bool about = state == ProgramState::About || state == ProgramState::BoxOverAbout ||
                      state == ProgramState::MinimisedWithAbout;
+  static const bool windowManager = WindowManagerRuns();
   const bool minimised =
-      windowManagerMinimises && (state == ProgramState::Minimised || state == ProgramState::MinimisedWithAbout);
+      windowManager && (state == ProgramState::Minimised || state == ProgramState::MinimisedWithAbout);
+  // The program's own quit button ends its loop, which starts again: the
+  // main form is shown anew first.
+  MustReach([](const Look& l) { return l.mainShown; }, "a shown main form");
   Look now = LookNow();
   if (now.box && (!box || now.about != about)) {
     OnProgram([] {
@@ -106,10 +128,7 @@ void EnterState(ProgramState state) {
   }
   if (minimised && !LookNow().minimised) {
     OnProgram([] { Form1->native().window->iconize(); });
-    if (!Reach([](const Look& l) { return l.minimised; }, std::chrono::seconds(2))) {
-      std::fprintf(stderr, "fuzz harness: no window manager minimises here; the minimised states are left out\n");
-      windowManagerMinimises = false;
-    }
+    MustReach([](const Look& l) { return l.minimised; }, "a minimised main form");
   }
 }
 

@@ -18,7 +18,7 @@ enum class ProgramState : std::uint8_t {
 inline constexpr int kProgramStates = 6;
 
 // Brings the program into `state` from whatever state it is in. Minimising
-// needs a window manager; without one the form stays as it is.
+// needs a window manager; without one the minimised states are the main one.
 void EnterState(ProgramState state);
 
 }  // namespace fuzzing
