@@ -126,9 +126,12 @@ void EnterState(ProgramState state) {
     MustReach([](const Look& l) { return l.box; }, "an open box");
     OnProgram([] { walking = false; });
   }
-  if (minimised && !LookNow().minimised) {
+  // A manager takes a request only for a window it manages already: one
+  // shown again a moment ago may not be yet. Asked again until it is done.
+  for (int asked = 0; minimised && !LookNow().minimised; ++asked) {
+    if (asked == 10) MustReach([](const Look& l) { return l.minimised; }, "a minimised main form");
     OnProgram([] { Form1->native().window->iconize(); });
-    MustReach([](const Look& l) { return l.minimised; }, "a minimised main form");
+    Reach([](const Look& l) { return l.minimised; }, std::chrono::seconds(1));
   }
 }
 
