@@ -108,9 +108,13 @@ void EnterState(ProgramState state) {
     });
     MustReach([](const Look& l) { return !l.box; }, "a closed box");
   }
-  if (now.minimised && !minimised) {
+  // A manager takes a request only for a window it manages already: one
+  // shown again a moment ago may not be yet. Minimise and restore are asked
+  // again until done.
+  for (int asked = 0; !minimised && LookNow().minimised; ++asked) {
+    if (asked == 10) MustReach([](const Look& l) { return !l.minimised; }, "a restored main form");
     OnProgram([] { Form1->Show(); });
-    MustReach([](const Look& l) { return !l.minimised; }, "a restored main form");
+    Reach([](const Look& l) { return !l.minimised; }, std::chrono::seconds(1));
   }
   if (LookNow().about != about) {
     OnProgram([about] {
@@ -126,8 +130,6 @@ void EnterState(ProgramState state) {
     MustReach([](const Look& l) { return l.box; }, "an open box");
     OnProgram([] { walking = false; });
   }
-  // A manager takes a request only for a window it manages already: one
-  // shown again a moment ago may not be yet. Asked again until it is done.
   for (int asked = 0; minimised && !LookNow().minimised; ++asked) {
     if (asked == 10) MustReach([](const Look& l) { return l.minimised; }, "a minimised main form");
     OnProgram([] { Form1->native().window->iconize(); });
