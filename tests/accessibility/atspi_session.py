@@ -113,6 +113,7 @@ class Session:
         self._start_x()
         self._start_session_bus()
         self._start_launcher()
+        self._start_recording()
         self._start_registry()
         os.environ.clear()
         os.environ.update(self.env)
@@ -149,6 +150,20 @@ class Session:
             raise RuntimeError("the bus launcher set no AT_SPI_BUS on the root window")
         # The launcher's bus outlives a launcher that is killed: stopped apart.
         self.a11y_bus_pids = _children_of(self.launcher.pid)
+
+    def _start_recording(self):
+        """With QUIRANDEL_RECORD_BUS=DIR, everything said on the accessibility
+        bus is written to DIR as pcap, for the fuzzer's corpus
+        (tests/fuzz/record-corpus); unbuffered, as the monitor is stopped
+        with the session."""
+        directory = os.environ.get("QUIRANDEL_RECORD_BUS")
+        if not directory:
+            return
+        os.makedirs(directory, exist_ok=True)
+        recording = open(os.path.join(directory, f"{os.getpid()}-{len(self.processes)}.pcap"), "wb")
+        self._spawn(["stdbuf", "-o0", "dbus-monitor", "--address", self.a11y_address, "--pcap"],
+                    stdout=recording, stderr=subprocess.DEVNULL)
+        recording.close()
 
     def root_bus_property(self):
         """AT_SPI_BUS on the root window, as a program finds the bus."""

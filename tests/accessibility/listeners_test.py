@@ -161,6 +161,21 @@ class Listeners(ProgramTestCase):
         self.walk()
         self.assertEqual(len(self.events()), settled, "events after the listener went")
 
+    def test_3_a_listener_named_to_the_program_alone_is_not_taken(self):
+        """The registry's news of a listener is said to everyone, and reaches
+        the program through its match rule on the registry's name; the same
+        signal addressed to the program alone may come from any process, which
+        could grow its list of listeners without end: it is not taken, and a
+        walk stays unheard."""
+        settled = len(self.events())
+        for event in ("object:", "window:", ""):
+            signal = dbus.lowlevel.SignalMessage(REGISTRY_PATH, REGISTRY, "EventListenerRegistered")
+            signal.set_destination(self.program.name)
+            signal.append(dbus.String(":1.99"), dbus.String(event))
+            self.program.bus.send_message(signal)
+        self.walk()
+        self.assertEqual(len(self.events()), settled, "events for a listener that another process named")
+
 
 if __name__ == "__main__":
     program_fixture.run(sys.argv)

@@ -191,6 +191,11 @@ class Robustness(ProgramTestCase):
         for x, y, kind in [(-10000, -10000, 0), (100000, 100000, 0), (-1, -1, 1), (5, 5, 7)]:
             cases += [(o["frame"], COMPONENT, "GetAccessibleAtPoint", "iiu", (x, y, kind)),
                       (o["frame"], COMPONENT, "Contains", "iiu", (x, y, kind))]
+        # Points that the window's or the parent's origin moves beyond int.
+        for x, y, kind in [(2**31 - 1, 2**31 - 1, 1), (-2**31, 2**31 - 1, 2)]:
+            cases += [(o["frame"], COMPONENT, "GetAccessibleAtPoint", "iiu", (x, y, kind)),
+                      (o["button"], COMPONENT, "Contains", "iiu", (x, y, kind)),
+                      (o["pane"], TEXT, "GetOffsetAtPoint", "iiu", (x, y, kind))]
         cases += [(o["frame"], COMPONENT, "GetExtents", "u", (7,)),
                   # Unknown methods, interfaces, objects and properties.
                   (o["app"], ACCESSIBLE, "Frobnicate", "", ()),

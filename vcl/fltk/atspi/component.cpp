@@ -33,7 +33,7 @@ std::optional<Rect> Extents(const Node& node, unsigned coordType) {
 std::optional<Rect> ScreenPoint(const Node& node, int x, int y, unsigned coordType) {
   std::optional<Rect> origin = Origin(node, coordType);
   if (!origin) return std::nullopt;
-  return Rect{origin->x + x, origin->y + y, 0, 0};
+  return Rect{Shifted(origin->x, x), Shifted(origin->y, y), 0, 0};
 }
 
 }  // namespace

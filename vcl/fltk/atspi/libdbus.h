@@ -22,6 +22,7 @@ namespace fltk_backend::atspi {
   X(dbus_message_new_method_call) X(dbus_message_new_method_return) X(dbus_message_new_error)            \
   X(dbus_message_new_signal) X(dbus_message_unref) X(dbus_message_get_type) X(dbus_message_get_path)     \
   X(dbus_message_get_interface) X(dbus_message_get_member) X(dbus_message_get_no_reply)                  \
+  X(dbus_message_get_destination)                                                                         \
   X(dbus_message_is_signal) X(dbus_message_iter_init) X(dbus_message_iter_init_append)                   \
   X(dbus_message_iter_get_arg_type) X(dbus_message_iter_get_basic) X(dbus_message_iter_next)             \
   X(dbus_message_iter_recurse) X(dbus_message_iter_append_basic) X(dbus_message_iter_open_container)     \

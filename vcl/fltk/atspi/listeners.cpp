@@ -104,6 +104,10 @@ bool TakeListenerNews(DBusMessage* message) {
   const DBusApi& d = Dbus();
   const bool registered = d.dbus_message_is_signal(message, kRegistryInterface, "EventListenerRegistered");
   if (!registered && !d.dbus_message_is_signal(message, kRegistryInterface, "EventListenerDeregistered")) return false;
+  // The registry's news is said to everyone, and reaches us through our match
+  // rule, which names it as the sender; a signal addressed to us alone may
+  // come from any process, and would make the list grow without end.
+  if (d.dbus_message_get_destination(message)) return true;
   Reader in(message);
   std::optional<std::string> bus = in.String(), event = in.String();
   if (bus && event) {

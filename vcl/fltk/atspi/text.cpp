@@ -72,7 +72,7 @@ DBusMessage* AnswerText(const Call& call) {
     auto type = in.UInt();
     std::optional<Rect> origin = x && y && type ? Origin(call.node, *type) : std::nullopt;
     if (!origin) return fail(InvalidArgs(call));
-    out.Int(text->OffsetAt(origin->x + *x, origin->y + *y));
+    out.Int(text->OffsetAt(Shifted(origin->x, *x), Shifted(origin->y, *y)));
   } else if (m == "GetNSelections") {
     out.Int(0);
   } else if (m == "GetSelection") {

@@ -3,7 +3,9 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "vcl/common/text_encoding.h"
 #include "vcl/fltk/native.h"
@@ -323,6 +325,11 @@ std::optional<Rect> ClientArea(Fl_Window& window) {
 }
 
 }  // namespace
+
+int Shifted(int origin, std::int32_t by) {
+  const std::int64_t sum = std::int64_t{origin} + by;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
+}
 
 std::optional<Rect> ScreenRect(const Node& node) {
   Fl_Window* window = WindowOf(node);

@@ -5,6 +5,7 @@
 
 #include <FL/Fl_Widget.H>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
   bool Contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
 };
+// A caller's coordinate moved by its origin, held within int: a point
+// beyond that lies off every window anyway.
+int Shifted(int origin, std::int32_t by);
+
 // On the screen, as it is now; empty when the window is not shown.
 std::optional<Rect> ScreenRect(const Node& node);
 // The screen position of coordinates of the given AT-SPI type (0 screen,
