@@ -552,8 +552,9 @@ std::vector<ResourceCount> ProgramResources() {
     counts.push_back({"windows", CountWindows(nullptr), 0});
     if (long gdi = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)))
       counts.push_back({"GDI objects", gdi, 0});
-    else  // Wine's cache of device contexts, each with its bitmap and region, grows to the most in use at once
-      counts.push_back({"GDI objects", GdiObjectsInHandleTable(), 6});
+    else  // Wine's cache of device contexts, each with its bitmap and region, grows to the most in use at once:
+          // Wine 10's count was seen to wander 8 above its settled high and back (141, 149, 145) with no leak
+      counts.push_back({"GDI objects", GdiObjectsInHandleTable(), 12});
     if (long user = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)))
       counts.push_back({"USER objects", user, 0});
     counts.push_back({"heap KiB in use", HeapBytesInUse() / 1024, 64});
