@@ -133,6 +133,9 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wParam, LPARA
         break;
       case kAccessibleFactsMessage:
         return AnswerFacts(wParam, lParam, Describe(*button));
+      case WM_DESTROY:
+        ForgetAccessibleObject(window);
+        break;
       case kDoDefaultActionMessage:
         if (TakePress(window) && IsWindowEnabled(GetAncestor(window, GA_ROOT))) button->Click();
         return 0;

@@ -84,6 +84,7 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   } else if (message == WM_DESTROY) {
     TStaticText* text = PaneOf(window);
     if (text && text->native().liveRegion) UnmarkLiveRegion(window);
+    ForgetAccessibleObject(window);
   }
   return CallWindowProcW(systemStaticProc, window, message, wParam, lParam);
 }

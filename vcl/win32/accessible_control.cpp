@@ -3,6 +3,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace win32_backend {
@@ -46,6 +47,7 @@ constexpr LONG kPolite = 1;
 // may not be answering; a question waits for it at most the bound (Ask).
 struct Com {
   decltype(&CoCreateInstance) createInstance = nullptr;
+  decltype(&CoLockObjectExternal) lockObjectExternal = nullptr;
 
   static const Com& Get() {
     static const Com com = [] {
@@ -56,6 +58,8 @@ struct Com {
           reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")));
       c.createInstance = reinterpret_cast<decltype(&CoCreateInstance)>(
           reinterpret_cast<void*>(GetProcAddress(ole, "CoCreateInstance")));
+      c.lockObjectExternal = reinterpret_cast<decltype(&CoLockObjectExternal)>(
+          reinterpret_cast<void*>(GetProcAddress(ole, "CoLockObjectExternal")));
       if (initialize) initialize(nullptr, COINIT_MULTITHREADED);
       return c;
     }();
@@ -125,7 +129,16 @@ bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CH
 // One control, with no children: every question about a child is refused.
 class AccessibleControl final : public IAccessible {
 public:
-  explicit AccessibleControl(HWND window) : window_(window) {}
+  // `parent`: the system's object for the window itself, or nullptr; held
+  // from now on.
+  AccessibleControl(HWND window, IAccessible* parent) : window_(window), parent_(parent) {}
+  ~AccessibleControl() {
+    if (parent_) parent_->Release();
+  }
+  AccessibleControl(const AccessibleControl&) = delete;
+  AccessibleControl& operator=(const AccessibleControl&) = delete;
+
+  IAccessible* Parent() const { return parent_; }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
@@ -158,15 +171,16 @@ public:
 
   // IAccessible
   // Up from a control: its window's object, as the system gives for any
-  // child window, whose parent is the form. Made here, not asked of the
-  // window's thread, which may not be answering.
+  // child window, whose parent is the form. Made with this object, not asked
+  // of the window's thread, which may not be answering.
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
     if (!parent) return E_POINTER;
     *parent = nullptr;
-    auto create = AccessibilityLibraries::Get().createStdAccessibleObject;
     if (!IsWindow(window_)) return CO_E_OBJNOTCONNECTED;
-    if (!create) return S_FALSE;
-    return create(window_, static_cast<LONG>(OBJID_WINDOW), __uuidof(IAccessible), reinterpret_cast<void**>(parent));
+    if (!parent_) return S_FALSE;
+    parent_->AddRef();
+    *parent = parent_;
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
     if (!count) return E_POINTER;
@@ -301,8 +315,23 @@ private:
   }
 
   HWND window_;
+  IAccessible* const parent_;
   LONG references_ = 1;
 };
+
+// COM's stub for an object that readers are given lasts, while kept, as
+// long as the window, not only while some reader holds the object: a reader
+// that asks for it again and again costs no new stub each time (and Wine 8
+// never frees a part of each stub it makes).
+void KeepStub(IUnknown* object, bool keep) {
+  auto lock = Com::Get().lockObjectExternal;
+  if (object && lock) lock(object, keep ? TRUE : FALSE, keep ? FALSE : TRUE);
+}
+
+// Each control's one object, made at a reader's first question, so that a
+// window is the same object however often it is asked for, and COM keeps
+// one stub for it while readers hold it. Used on the window thread alone.
+std::map<HWND, AccessibleControl*> objectOfWindow;
 
 }  // namespace
 
@@ -338,10 +367,28 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam) {
   const AccessibilityLibraries& libraries = AccessibilityLibraries::Get();
   if (!libraries.lresultFromObject || !libraries.sysAllocString) return 0;
   Com::Get();
-  auto* control = new AccessibleControl(window);
-  LRESULT answer = libraries.lresultFromObject(__uuidof(IAccessible), wParam, control);
-  control->Release();  // the answer holds its own reference
-  return answer;
+  AccessibleControl*& control = objectOfWindow[window];
+  if (!control) {
+    IAccessible* parent = nullptr;
+    if (libraries.createStdAccessibleObject &&
+        FAILED(libraries.createStdAccessibleObject(window, static_cast<LONG>(OBJID_WINDOW), __uuidof(IAccessible),
+                                                   reinterpret_cast<void**>(&parent))))
+      parent = nullptr;
+    control = new AccessibleControl(window, parent);
+    KeepStub(control, true);
+    KeepStub(parent, true);
+  }
+  return libraries.lresultFromObject(__uuidof(IAccessible), wParam, control);
+}
+
+void ForgetAccessibleObject(HWND window) {
+  auto found = objectOfWindow.find(window);
+  if (found == objectOfWindow.end()) return;
+  AccessibleControl* control = found->second;
+  objectOfWindow.erase(found);
+  KeepStub(control, false);
+  KeepStub(control->Parent(), false);
+  control->Release();  // a reader may still hold it: it then answers "not connected"
 }
 
 void AnnounceTextChange(HWND text) {

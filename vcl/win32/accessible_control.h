@@ -36,6 +36,8 @@ bool TakePress(HWND window);
 // The answer to WM_GETOBJECT for the control's window, or 0 to leave it to
 // the system. oleacc and oleaut32 are loaded at the first question, not at start.
 LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam);
+// The window is going: its object lets go of it (WM_DESTROY).
+void ForgetAccessibleObject(HWND window);
 
 // What a reader is told unasked. Each event costs a check and nothing more
 // while no reader listens (NotifyWinEvent).
