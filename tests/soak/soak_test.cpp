@@ -5,10 +5,11 @@
 //
 //   QUIRANDEL_SOAK_SEED=n     replays the sequence of seed n (each run prints its seed)
 //   QUIRANDEL_SOAK_ACTIONS=n  the number of steps (2000 unless told)
-//   QUIRANDEL_SOAK_QUESTIONS=n  a screen reader in another process asks n
-//                             questions at random meanwhile (Windows: through
+//   QUIRANDEL_SOAK_QUESTIONS=n  a screen reader in another process asks
+//                             questions at random all along (Windows: through
 //                             Active Accessibility), the soak going on until
-//                             it has; its presses are steps of the soak's own
+//                             it has asked n at least; its presses are steps
+//                             of the soak's own
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,9 @@
 // presses, it presses when told on its standard input ("press main 0",
 // "press about 1": a form by its part, a control by its place in the form's
 // table), answering "pressed 0x<result>", so that whoever drives the program
-// knows of every press. Once it has asked its questions it writes one line,
-// "asked ...", and serves presses until its input ends.
+// knows of every press. Once it has asked its questions it writes its
+// account, one line, "asked ...", and asks on until its input ends, when it
+// writes its account again: its questions last as long as the session.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -81,14 +82,16 @@ struct Held {
 class Questions {
 public:
   Questions(DWORD process, unsigned long seed) : process_(process), random_(static_cast<std::mt19937::result_type>(seed)) {}
-  // Until `count` are asked, or `stop` is set; on the thread whose COM the
-  // objects it holds belong to, which lets them go at the end.
+  // Until `stop` is set, with an account once `count` are asked; on the
+  // thread whose COM the objects it holds belong to, which lets them go at
+  // the end.
   void Run(long count, const std::atomic<bool>& stop) {
     started_ = Clock::now();
-    while (asked_ < count && !stop) {
+    while (!stop) {
       if (asked_ % 20 == 0) Look();
       Time(Ask());
       if (++asked_ % 10000 == 0) Say(Account("progress:"));
+      if (asked_ == count) Say(Account("asked"));
     }
     Say(Account("asked"));
     for (std::vector<Held>* list : {&held_, &box_})
