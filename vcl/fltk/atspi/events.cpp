@@ -129,7 +129,8 @@ int CharacterCount(const std::string& utf8) {
 
 void EmitDifferences(const Snapshot& was, const Snapshot& now) {
   const std::size_t forms = now.forms.size();
-  auto old = [&](std::size_t i) { return i < was.forms.size() ? was.forms[i] : FormState{}; };
+  static const FormState kNotThere;
+  auto old = [&](std::size_t i) -> const FormState& { return i < was.forms.size() ? was.forms[i] : kNotThere; };
   auto formNode = [](std::size_t i) { return Node{Kind::Form, static_cast<int>(i), -1, 0}; };
   // Changes within a form are told only while it stays among the application's
   // children: one that has just come is read whole by a reader as it comes.
