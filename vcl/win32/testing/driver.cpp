@@ -5,11 +5,13 @@
 #include "vcl/win32/native.h"
 
 #include <commctrl.h>
+#include <malloc.h>
 #include <psapi.h>
 #include <winternl.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -528,20 +530,37 @@ long GdiObjectsInHandleTable() {
   return count;
 }
 
-// What the program's allocations hold: the busy blocks of every heap of the
-// process (the C++ runtime's and the system's).
-long HeapBytesInUse() {
+// What is in use in the C++ runtime's heap (the program's own allocations)
+// and in the others (the system's on the program's behalf, COM's stubs for
+// the objects it hands to readers among them): the busy blocks of each.
+struct HeapsInUse {
+  long runtimeBytes = 0, systemBytes = 0;
+};
+
+HeapsInUse HeapBytesInUse() {
   std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr));
   heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
-  long bytes = 0;
+  const auto runtime = reinterpret_cast<HANDLE>(_get_heap_handle());
+  HeapsInUse inUse;
   for (HANDLE heap : heaps) {
     if (!HeapLock(heap)) continue;
+    long& bytes = heap == runtime ? inUse.runtimeBytes : inUse.systemBytes;
     PROCESS_HEAP_ENTRY entry{};
     while (HeapWalk(heap, &entry))
       if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += static_cast<long>(entry.cbData);
     HeapUnlock(heap);
   }
-  return bytes;
+  return inUse;
+}
+
+// Wine 10 keeps 88 bytes of its own in the system's heaps for each call of
+// a reader's that reaches USER on one of COM's threads (uxtheme 40, combase
+// 48, never freed: traced with Wine's relay); Wine 8 and Windows keep none.
+bool SystemHeapsHeld() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  auto wineVersion = reinterpret_cast<const char* (*)()>(
+      reinterpret_cast<void*>(ntdll ? GetProcAddress(ntdll, "wine_get_version") : nullptr));
+  return !wineVersion || std::atoi(wineVersion()) <= 8;
 }
 
 }  // namespace
@@ -557,7 +576,9 @@ std::vector<ResourceCount> ProgramResources() {
       counts.push_back({"GDI objects", GdiObjectsInHandleTable(), 12});
     if (long user = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)))
       counts.push_back({"USER objects", user, 0});
-    counts.push_back({"heap KiB in use", HeapBytesInUse() / 1024, 64});
+    HeapsInUse heaps = HeapBytesInUse();
+    counts.push_back({"runtime heap KiB in use", heaps.runtimeBytes / 1024, 64});
+    counts.push_back({"system heaps KiB in use", heaps.systemBytes / 1024, 64, SystemHeapsHeld()});
     // Under Wine this also counts what Wine itself holds for the process,
     // outside its heaps, which grows over a long session on its own.
     PROCESS_MEMORY_COUNTERS memory{};
