@@ -572,8 +572,9 @@ std::vector<ResourceCount> ProgramResources() {
     if (long gdi = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)))
       counts.push_back({"GDI objects", gdi, 0});
     else  // Wine's cache of device contexts, each with its bitmap and region, grows to the most in use at once:
-          // Wine 10's count was seen to wander 8 above its settled high and back (141, 149, 145) with no leak
-      counts.push_back({"GDI objects", GdiObjectsInHandleTable(), 12});
+          // in 2,000-step sessions Wine 10's count wandered 8 and 12 above its settled high and came back
+          // (141, 149, 145; 139, 151, 145) with no leak; twice the most seen is allowed
+      counts.push_back({"GDI objects", GdiObjectsInHandleTable(), 24});
     if (long user = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)))
       counts.push_back({"USER objects", user, 0});
     HeapsInUse heaps = HeapBytesInUse();
