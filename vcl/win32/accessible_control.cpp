@@ -329,8 +329,8 @@ void KeepStub(IUnknown* object, bool keep) {
 }
 
 // Each control's one object, made at a reader's first question, so that a
-// window is the same object however often it is asked for, and COM keeps
-// one stub for it while readers hold it. Used on the window thread alone.
+// window is the same object however often it is asked for (its stub kept
+// with it: KeepStub). Used on the window thread alone.
 std::map<HWND, AccessibleControl*> objectOfWindow;
 
 }  // namespace
