@@ -5,7 +5,9 @@
 // hidden, the announcement included; the key then walks on as before.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,12 +60,18 @@ Lines PaneLines() {
 void ExpectLaidOutAt(int dpi, const Lines& linesAt96) {
   EXPECT_EQ(DisplayScaled(96), dpi) << "the scale the desktop states";
   for (const TForm* form : {static_cast<const TForm*>(Form1), static_cast<const TForm*>(Form2)}) {
-    ScreenRect client = ClientRectOnScreen(*form);
     for (const auto& control : form->Controls()) {
       SCOPED_TRACE(control->Name());
       const TBounds& b = control->DesignBounds();
       if (b.width == 0) continue;  // a pane across the whole window
-      ScreenRect r = RectOnScreen(*control);
+      // Read together, once the manager has moved the window within its
+      // redrawn frame.
+      ScreenRect client, r;
+      (void)Eventually([&] {
+        client = ClientRectOnScreen(*form);
+        r = RectOnScreen(*control);
+        return r.left - client.left == At(dpi, b.left) && r.top - client.top == At(dpi, b.top);
+      });
       EXPECT_EQ(r.left - client.left, At(dpi, b.left));
       EXPECT_EQ(r.top - client.top, At(dpi, b.top));
       EXPECT_EQ(r.width, At(dpi, b.width));
@@ -82,13 +90,29 @@ void ExpectLaidOutAt(int dpi, const Lines& linesAt96) {
   }
   const int percent = At(dpi, 100);
   PixelArt art = ReadArt(percent >= 150 && percent < 200 ? glyph_play_150_xpm : glyph_play_xpm);
-  ScreenRect bc1 = RectOnScreen(*Form1->bc1);
+  ScreenRect bc1;
   EXPECT_TRUE(Eventually([&] {
+    bc1 = RectOnScreen(*Form1->bc1);
     return GlyphPixelsAmiss(ScreenPixels(bc1), bc1.width, bc1.height, art, 2, percent >= 200 ? 2 : 1) == 0;
   })) << "the glyph at " << percent << " %";
 }
 
 ScreenPoint TopLeft(const ScreenRect& r) { return {r.left, r.top}; }
+
+// Once the manager has framed the window anew: a desktop scales the text of its
+// title bars too, and a manager redraws them, and moves the window within its
+// frame, in its own time.
+testing::AssertionResult FrameStandsAt(const std::function<std::optional<ScreenRect>()>& frame, ScreenPoint corner) {
+  std::optional<ScreenRect> last;
+  if (Eventually([&] { return (last = frame()) && TopLeft(*last) == corner; })) return testing::AssertionSuccess();
+  testing::AssertionResult failure = testing::AssertionFailure();
+  if (last) failure << "the frame's corner at " << last->left << "," << last->top << ", ";
+  return failure << "not at " << corner.x << "," << corner.y;
+}
+
+testing::AssertionResult FrameStandsAt(const TForm& form, ScreenPoint corner) {
+  return FrameStandsAt([&] { return std::optional<ScreenRect>(FrameRectOnScreen(form)); }, corner);
+}
 
 // The main and About windows' frames, with a margin, for a picture.
 ScreenRect BothFrames() {
@@ -124,8 +148,8 @@ TEST(ScaleChange, EveryWindowFollowsTheDesktopWithTheAboutWindowShown) {
           << "main " << ServerClient(*Form1).width << "x" << ServerClient(*Form1).height << ", About "
           << ServerClient(*Form2).width << "x" << ServerClient(*Form2).height;
       EXPECT_TRUE(ViewOf(*Form2).visible);
-      EXPECT_EQ(TopLeft(FrameRectOnScreen(*Form1)), mainCorner);
-      EXPECT_EQ(TopLeft(FrameRectOnScreen(*Form2)), aboutCorner);
+      EXPECT_TRUE(FrameStandsAt(*Form1, mainCorner));
+      EXPECT_TRUE(FrameStandsAt(*Form2, aboutCorner));
       ExpectLaidOutAt(dpi, linesAt96);
       SaveScreenshot(BothFrames(), ScreenshotPath("scale-change-after-" + std::to_string(dpi) + "dpi"));
     }
@@ -162,7 +186,10 @@ TEST(ScaleChange, AnOpenAnnouncementFollowsAndStillAnswers) {
       }));
       std::optional<MessageBoxView> box = OpenMessageBox();
       ASSERT_TRUE(box);
-      EXPECT_EQ(TopLeft(box->frame), corner);
+      EXPECT_TRUE(FrameStandsAt([] {
+        std::optional<MessageBoxView> shown = OpenMessageBox();
+        return shown ? std::optional<ScreenRect>(shown->frame) : std::nullopt;
+      }, corner));
       EXPECT_EQ(box->text, "Lithops Zandor localis");
       EXPECT_EQ(box->buttons, before->buttons);
       EXPECT_TRUE(ShowsCouplet(4));
@@ -195,7 +222,7 @@ TEST(ScaleChange, TheHiddenAboutWindowShowsAtTheNewScaleWhereItWas) {
     ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible && SizedFor(*Form2, 144); }));
     // Placed by the manager once it is in front and active.
     ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).active; }));
-    EXPECT_EQ(TopLeft(FrameRectOnScreen(*Form2)), corner);
+    EXPECT_TRUE(FrameStandsAt(*Form2, corner));
     ScreenRect ok = RectOnScreen(*Form2->SpeedButton1);
     EXPECT_EQ(ok.width, At(144, Form2->SpeedButton1->DesignBounds().width));
     Click(*Form2->SpeedButton1);

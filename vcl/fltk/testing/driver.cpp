@@ -297,12 +297,28 @@ bool Viewable(Fl_Window& window) {
          attributes.map_state == IsViewable;
 }
 
-// What the screen shows of each control as the user leaves (on the UI thread).
+// What the screen shows of each control as the user leaves, once it shows
+// what the server has on top there: a compositing manager catches up with a
+// change some frames later, and moves a window within a frame that it redraws
+// later still (mutter, as the desktop's text size changes its title bars).
 void NoteShownControls() {
-  for (const auto& form : Application->Forms()) {
-    if (!form->Visible()) continue;
-    for (const auto& control : form->Controls())
-      ShowsAt(UserDisplay(), fl_xid(form->native().window.get()), ControlRectOnUi(*control).Centre());
+  std::vector<Spot> spots = ReadOnUi<std::vector<Spot>>([] {
+    std::vector<Spot> found;
+    for (const auto& form : Application->Forms()) {
+      if (!form->Visible()) continue;
+      for (const auto& control : form->Controls())
+        found.emplace_back(fl_xid(form->native().window.get()), ControlRectOnUi(*control).Centre());
+    }
+    return found;
+  });
+  Display* display = UserDisplay();
+  auto deadline = Clock::now() + kPatience;
+  for (const auto& [xid, at] : spots) {
+    XSync(display, False);
+    while (!ShowsAt(display, xid, at) && OnTopAt(display, xid, at) == OnTop::Window && Clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+      XSync(display, False);
+    }
   }
 }
 
@@ -322,16 +338,12 @@ struct UserSession {
     session->thread = std::thread([session] {
       try {
         (*session->user)();
+        NoteShownControls();
       } catch (...) {
         session->error = std::current_exception();
       }
       session->done = true;
-      Fl::awake(
-          [](void*) {
-            NoteShownControls();
-            Application->Terminate();
-          },
-          nullptr);
+      Fl::awake([](void*) { Application->Terminate(); }, nullptr);
     });
   }
 };
