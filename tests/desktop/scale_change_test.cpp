@@ -232,6 +232,23 @@ TEST(ScaleChange, TheHiddenAboutWindowShowsAtTheNewScaleWhereItWas) {
   });
 }
 
+// A hint shown as the scale changes goes with the old scale: it was drawn at
+// the old size, beside a control that the new layout has moved away.
+TEST(ScaleChange, AShownHintGoesWithTheOldScale) {
+  RunProgram([] {
+    Hover(*Form1->help);
+    ASSERT_TRUE(Eventually([] { return VisibleTooltip() == std::optional<std::string>("A proposito..."); }));
+    ASSERT_NO_FATAL_FAILURE(SetDesktopDpi(192));
+    ASSERT_TRUE(Eventually([] { return SizedFor(*Form1, 192); }));
+    EXPECT_TRUE(Eventually([] { return !VisibleTooltip(); }));
+    Hover(*Form1->help);
+    EXPECT_TRUE(Eventually([] { return VisibleTooltip() == std::optional<std::string>("A proposito..."); }))
+        << "shown again where the control now is";
+    ASSERT_NO_FATAL_FAILURE(SetDesktopDpi(96));
+    EXPECT_TRUE(Eventually([] { return SizedFor(*Form1, 96); }));
+  });
+}
+
 // Started on a desktop that states its scale: every window, the announcement
 // included, at that scale, as the X server has them.
 TEST(StartingScale, EveryWindowAndTheAnnouncementStandAtTheDesktopsScale) {

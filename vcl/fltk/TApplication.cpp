@@ -23,6 +23,11 @@ TApplication::~TApplication() { DestroyForms(); }
 namespace fltk_backend {
 
 void RescaleApplication() {
+  // A hint shown now was drawn at the old size beside a control that the new
+  // layout moves away: it goes, and the pointer, which the new layout may put
+  // over another control, enters anew as it next moves (the hint with it).
+  Fl_Tooltip::exit(nullptr);
+  Fl::belowmouse(nullptr);
   Fl_Tooltip::size(FormFontSize({nullptr, -11}));
   // Each window drawn as soon as it has its new size: the server shows a
   // resized window's old pixels, or none, until it is drawn again.
