@@ -47,13 +47,18 @@ std::string WindowName(Display* display, Window window) {
   return name;
 }
 
+// A connection of each thread's own, closed as the thread ends: a test's user
+// thread ends with its session.
 Display* UserDisplay() {
-  thread_local Display* display = [] {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) throw std::runtime_error("no X display for the test user");
-    return d;
-  }();
-  return display;
+  struct Connection {
+    Display* display = XOpenDisplay(nullptr);
+    ~Connection() {
+      if (display) XCloseDisplay(display);
+    }
+  };
+  thread_local Connection connection;
+  if (!connection.display) throw std::runtime_error("no X display for the test user");
+  return connection.display;
 }
 
 namespace {
