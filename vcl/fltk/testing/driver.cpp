@@ -284,11 +284,14 @@ ScreenRect ControlRectOnUi(const TControl& control) {
   return {client.left + widget.x(), client.top + widget.y(), widget.w(), widget.h()};
 }
 
+// A control's window and middle (on the UI thread).
+Spot SpotOf(const TControl& control) {
+  return {fl_xid(control.Owner().native().window.get()), ControlRectOnUi(control).Centre()};
+}
+
 // A control's middle, once the screen shows it.
 ScreenPoint ShownCentre(const TControl& control) {
-  return WhenShown([&] {
-    return Spot{fl_xid(control.Owner().native().window.get()), ControlRectOnUi(control).Centre()};
-  });
+  return WhenShown([&] { return SpotOf(control); });
 }
 
 }  // namespace
@@ -311,8 +314,7 @@ void NoteShownControls() {
     std::vector<Spot> found;
     for (const auto& form : Application->Forms()) {
       if (!form->Visible()) continue;
-      for (const auto& control : form->Controls())
-        found.emplace_back(fl_xid(form->native().window.get()), ControlRectOnUi(*control).Centre());
+      for (const auto& control : form->Controls()) found.push_back(SpotOf(*control));
     }
     return found;
   });
