@@ -1,13 +1,13 @@
 #!/bin/sh
-# Makes the desktop that with-desktop-scale.sh runs state DPI dots per inch,
+# Makes the desktop that test-desktop.sh runs state DPI dots per inch,
 # the way that desktop's own settings tools change it, and returns once its
 # settings daemon has written DPI to the X server, read back from there:
 #   desktop-dpi.sh [--no-wait | --wait-only] DPI
-# --no-wait only hands DPI to the daemon (with-desktop-scale.sh, before the
+# --no-wait only hands DPI to the daemon (test-desktop.sh, before the
 # daemon starts); --wait-only only waits until DPI is stated.
 # It fails with a message when the desktop cannot state DPI, or when its
 # daemon has not written it within QUIRANDEL_DESKTOP_PATIENCE seconds (30).
-# Everything else it needs comes from with-desktop-scale.sh's exports, so any
+# Everything else it needs comes from test-desktop.sh's exports, so any
 # process of the command that the harness runs may call it, whatever DISPLAY,
 # HOME or session bus that process has set for itself.
 me=desktop-dpi.sh
@@ -21,7 +21,7 @@ dpi=$1
 case $dpi in
   '' | *[!0-9]* | 0*) echo "usage: $me [--no-wait | --wait-only] DPI" >&2; exit 2 ;;
 esac
-source=${QUIRANDEL_DESKTOP_SOURCE:?$me runs inside with-desktop-scale.sh}
+source=${QUIRANDEL_DESKTOP_SOURCE:?$me runs inside test-desktop.sh}
 patience=${QUIRANDEL_DESKTOP_PATIENCE:-30}
 tab=$(printf '\t')
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs a command as a process of the private desktop that with-desktop-scale.sh
+# Runs a command as a process of the private desktop that test-desktop.sh
 # started, whoever calls it:
 #   desktop-env.sh COMMAND [ARGS...]
 # Its home and XDG folders are the desktop's own (QUIRANDEL_DESKTOP_DIR), so
@@ -8,7 +8,7 @@
 # the desktop's (QUIRANDEL_DESKTOP_BUS), never one inherited from the caller;
 # its display is the desktop's (QUIRANDEL_DESKTOP_DISPLAY), reached through
 # X11 even when the caller sits in a Wayland session.
-dir=${QUIRANDEL_DESKTOP_DIR:?desktop-env.sh runs inside with-desktop-scale.sh}
+dir=${QUIRANDEL_DESKTOP_DIR:?desktop-env.sh runs inside test-desktop.sh}
 bus=${QUIRANDEL_DESKTOP_BUS:-}
 exec env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
   HOME="$dir/home" XDG_CONFIG_HOME="$dir/config" XDG_CACHE_HOME="$dir/cache" \

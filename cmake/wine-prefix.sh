@@ -1,7 +1,8 @@
 #!/bin/sh
-# Prepares the Wine prefix that the Windows tests run in:
-#   wine-prefix.sh PREFIX        create or update it, and keep its wineserver warm
-#   wine-prefix.sh PREFIX stop   end its wineserver
+# Prepares the Wine prefix that the Windows tests' own prefixes are copied
+# from (wine-test.sh), and ends its server, so that the copies are taken from
+# a prefix at rest:
+#   wine-prefix.sh PREFIX
 # Needs DISPLAY: Wine's first start in a prefix opens windows.
 set -e
 prefix=$1
@@ -11,11 +12,6 @@ wine=$bin/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 server=$bin/wineserver
 [ -x "$server" ] || server=$(command -v wineserver)
-
-if [ "$2" = stop ]; then
-  "$server" -k 2>/dev/null || true
-  exit 0
-fi
 
 [ -n "$DISPLAY" ] || { echo "wine-prefix.sh: DISPLAY is not set (start Xvfb first)" >&2; exit 1; }
 mkdir -p "$prefix"
@@ -45,11 +41,6 @@ for colour in ButtonFace:192 ButtonLight:192 ButtonShadow:128 ButtonHilight:255 
   "$wine" reg add 'HKCU\Control Panel\Colors' /v "$name" /d "$v $v $v" /f </dev/null >>"$log" 2>&1
 done
 
-# A fresh start, so that every program from now on opens in that desktop with
-# those colours (the processes that the first boot left running do not).
+# At rest: the registry saved, nothing running (each copy starts its own).
 "$server" -k </dev/null >>"$log" 2>&1 || true
 "$server" -w </dev/null >>"$log" 2>&1 || true
-"$server" -p </dev/null >>"$log" 2>&1
-# The first program after a start sets the session's colours up from the
-# registry before they apply: let Wine's own start-up be that program.
-"$wine" wineboot </dev/null >>"$log" 2>&1

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -53,11 +54,18 @@ T ReadOnUi(const std::function<T()>& read) {
 }
 
 // Waits until condition, evaluated on the user-interface thread, holds.
-bool WaitUntil(const std::function<bool()>& condition, milliseconds bound = kPatience);
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, milliseconds bound = kPatience);
+
+// A wait that what follows cannot do without: one that runs out ends the
+// test there, saying what it waited for, instead of going on to fail later
+// for a reason that is hard to see.
+inline void Require(bool held, const std::string& what) {
+  if (!held) throw std::runtime_error("waited in vain: " + what);
+}
 
 // Waits until check, evaluated on the user thread (it may use this driver),
 // holds.
-inline bool Eventually(const std::function<bool()>& check, milliseconds bound = kPatience) {
+[[nodiscard]] inline bool Eventually(const std::function<bool()>& check, milliseconds bound = kPatience) {
   auto deadline = std::chrono::steady_clock::now() + bound;
   while (!check()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

@@ -1,8 +1,8 @@
 """A private desktop with the accessibility bus up, for one test process.
 
-Its own Xvfb (started with -displayfd, kept with -noreset so that the bus
-launcher's AT_SPI_BUS property on the root window outlives the launcher's
-connection), a private session bus from dbus-run-session, the bus launcher,
+Its own X server, that of every test desktop (cmake/test-desktop.sh: kept
+with -noreset, so that the bus launcher's AT_SPI_BUS property on the root
+window outlives the launcher's connection), a private session bus from dbus-run-session, the bus launcher,
 and the registry, which the accessibility bus starts on demand. Everything
 is stopped when the session ends, and dies with this process if it does not
 end (PR_SET_PDEATHSIG; dbus-run-session ends when its stdin closes).
@@ -20,6 +20,9 @@ import tempfile
 import time
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+CMAKE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake")
+TEST_DESKTOP = os.path.join(CMAKE, "test-desktop.sh")
+TEST_WM = os.path.join(CMAKE, "test-wm.sh")
 REGISTRY_NAME = "org.a11y.atspi.Registry"
 
 # The machine is shared and busy: waits are for conditions, bounded by this.
@@ -119,17 +122,18 @@ class Session:
         os.environ.update(self.env)
 
     def _start_x(self):
-        read, write = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                     f"{self.width}x{self.height}x24", "-dpi", str(self.dpi),
-                     "-noreset", "-nolisten", "tcp"],
-                    pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
+        """The X server of every test desktop (cmake/test-desktop.sh), at the
+        session's DPI, on a screen as large as that DPI needs. The desktop
+        lasts as long as its command reads the pipe this process holds: it
+        ends with the session, or when this process dies, however it dies."""
+        env = dict(self.env, QUIRANDEL_SCREEN=f"{self.width}x{self.height}")
+        self.desktop = subprocess.Popen(
+            [TEST_DESKTOP, "none", str(self.dpi), "sh", "-c", 'echo "$DISPLAY"; exec cat >/dev/null'],
+            env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        number = self.desktop.stdout.readline().strip()
         if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
+            raise RuntimeError("the X server did not start")
+        self.display = number
         self.env["DISPLAY"] = self.display
 
     def _start_session_bus(self):
@@ -204,9 +208,10 @@ class Session:
         return self._spawn(list(argv), **kwargs)
 
     def start_window_manager(self):
-        """openbox on the session's display, once it manages: its check window
-        is on the root window."""
-        self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        """openbox on the session's display, set up as every test desktop's
+        manager is (cmake/test-wm.sh: animations off), once it manages: its
+        check window is on the root window."""
+        self.start([TEST_WM, "openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         def managing():
             out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
                                  capture_output=True, text=True).stdout
@@ -249,6 +254,13 @@ class Session:
                 if stream:
                     stream.close()
         self.processes = []
+        # The X server last, once every client of it has gone.
+        desktop = getattr(self, "desktop", None)
+        if desktop:
+            desktop.stdin.close()
+            desktop.wait()
+            desktop.stdout.close()
+            self.desktop = None
         if self.directory:
             shutil.rmtree(self.directory, ignore_errors=True)
             self.directory = None

@@ -137,7 +137,7 @@ class Robustness(ProgramTestCase):
         for title in (q.BOX, q.ABOUT):
             if self.x.find_window(title):
                 p.press(p.find("OK", p.window(title))[0])
-                wait_for(lambda: self.x.find_window(title) is None)
+                self.assertTrue(wait_for(lambda: self.x.find_window(title) is None), f"{title} stayed open after its OK")
         if tuple(p.text(c) for c in self.pane_paths()) != self.key.texts(2):
             p.press(p.find(q.RESTART)[0])
             self.assertShowsCouplet(1)

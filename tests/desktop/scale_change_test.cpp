@@ -67,11 +67,11 @@ void ExpectLaidOutAt(int dpi, const Lines& linesAt96) {
       // Read together, once the manager has moved the window within its
       // redrawn frame.
       ScreenRect client, r;
-      (void)Eventually([&] {
+      EXPECT_TRUE(Eventually([&] {
         client = ClientRectOnScreen(*form);
         r = RectOnScreen(*control);
         return r.left - client.left == At(dpi, b.left) && r.top - client.top == At(dpi, b.top);
-      });
+      })) << "the control's offset in the client area, at " << dpi << " DPI";
       EXPECT_EQ(r.left - client.left, At(dpi, b.left));
       EXPECT_EQ(r.top - client.top, At(dpi, b.top));
       EXPECT_EQ(r.width, At(dpi, b.width));

@@ -319,7 +319,8 @@ public:
   void MaybeSample(int step, const ModelState& state) {
     if (step < next_ || state.box || state.aboutShown) return;
     MoveMouse({5, 5});
-    Eventually([] { return !VisibleTooltip(); });
+    // A hint left on the screen would be counted as the program's.
+    Require(Eventually([] { return !VisibleTooltip(); }), "the hint to go once the pointer left");
     for (ResourceCount& c : ProgramResources()) {
       Figures& f = figures_.try_emplace(c.kind, Figures{c.count, 0, 0, 0, c.noise, c.held}).first->second;
       long& peak = step <= kSettledAfter ? f.settled : f.highestAfter;
@@ -533,9 +534,9 @@ private:
 
   void Compare() {
     std::string differences;
-    Eventually([&] { return (differences = Differences(model_.State(), Look())).empty(); },
-               std::chrono::milliseconds(5000));
-    ASSERT_TRUE(differences.empty()) << Failure("the program differs from the model:\n" + differences);
+    ASSERT_TRUE(Eventually([&] { return (differences = Differences(model_.State(), Look())).empty(); },
+                           std::chrono::milliseconds(5000)))
+        << Failure("the program differs from the model:\n" + differences);
   }
 
   std::string Failure(const std::string& what) const {

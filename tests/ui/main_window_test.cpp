@@ -105,8 +105,9 @@ TEST(MainWindow, GlyphsAreDrawnAtTheirScaleAndCentred) {
       ScreenRect r = RectOnScreen(*(Form1->*row.button));
       int amiss = -1;
       // A compositing window manager puts the window on the screen a little later.
-      Eventually([&] { return (amiss = GlyphPixelsAmiss(ScreenPixels(r), r.width, r.height, art, 2, zoom)) == 0; });
-      EXPECT_EQ(amiss, 0) << "in the " << r.width << "x" << r.height << " button at " << percent << " %";
+      EXPECT_TRUE(Eventually(
+          [&] { return (amiss = GlyphPixelsAmiss(ScreenPixels(r), r.width, r.height, art, 2, zoom)) == 0; }))
+          << amiss << " pixels amiss in the " << r.width << "x" << r.height << " button at " << percent << " %";
     }
   });
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "key/key_table.h"
@@ -48,8 +50,13 @@ inline void Choose(std::initializer_list<int> alternatives) {
   }
 }
 
+// Where a test's pictures go: the folder of its own that the test runner
+// gives it (QUIRANDEL_OUTPUT_DIR), else the build's screenshots folder.
 inline std::string ScreenshotPath(const std::string& name) {
-  return std::string(QUIRANDEL_SCREENSHOT_DIR) + "/" + name + ".png";
+  const char* own = std::getenv("QUIRANDEL_OUTPUT_DIR");
+  std::string folder = own && *own ? own : QUIRANDEL_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  return folder + "/" + name + ".png";
 }
 
 }  // namespace quirandel_test

@@ -351,12 +351,12 @@ struct ObjectRow {
 // forms' input follow the program's windows a moment later), then checks them.
 void ExpectExactly(const char* when, const std::vector<ObjectRow>& rows) {
   std::vector<RoleAndStates> seen;
-  Eventually([&] {
+  EXPECT_TRUE(Eventually([&] {
     seen.clear();
     for (const ObjectRow& row : rows) seen.push_back(RoleAndStatesOf(row.window));
     return std::equal(seen.begin(), seen.end(), rows.begin(), rows.end(),
                       [](const RoleAndStates& s, const ObjectRow& row) { return s == row.expected; });
-  });
+  })) << when << ": the objects did not come to what their rows say (each row's difference below)";
   std::cout << when << ":\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     std::cout << "  " << rows[i].what << ": role " << seen[i].role << ", states " << StateNames(seen[i].states) << "\n";

@@ -77,7 +77,8 @@ std::vector<HWND> ControlsOf(HWND form) {
 
 HWND WaitForTopLevel(const wchar_t* className, const wchar_t* title) {
   HWND found = nullptr;
-  vcl::testing::Eventually([&] { return (found = FindWindowW(className, title)) && IsWindowVisible(found); });
+  if (!vcl::testing::Eventually([&] { return (found = FindWindowW(className, title)) && IsWindowVisible(found); }))
+    return nullptr;
   return found;
 }
 

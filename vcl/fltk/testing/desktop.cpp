@@ -210,7 +210,7 @@ void ClickAcrossScaleChange(int dpi, ScreenPoint at, ClickAcross how) {
   if (how == ClickAcross::HeldThroughTheChange) {
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     UntilButtonIs(display, true);
-    WaitUntil([] { return Fl::pushed() != nullptr; });
+    Require(WaitUntil([] { return Fl::pushed() != nullptr; }), "the program to take the press");
     WriteXftDpi(display, dpi);
     XSync(display, False);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);

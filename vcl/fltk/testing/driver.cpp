@@ -538,10 +538,11 @@ void Dismiss(Dismissal how) {
   // a manager that is still bringing it up (mutter) takes a press on it for
   // itself, and the key goes where the keyboard focus is.
   auto whenActive = [] {
-    WaitUntil([] {
-      fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
-      return !box || fltk_backend::IsActive(*box->window);
-    });
+    Require(WaitUntil([] {
+              fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
+              return !box || fltk_backend::IsActive(*box->window);
+            }),
+            "the message box to come up in front");
   };
   switch (how) {
     case Dismissal::Ok: whenActive(); Click(button(true)); break;
@@ -608,7 +609,7 @@ void MoveForm(const TForm& form, ScreenPoint clientTopLeft) {
   // Once a window manager has framed and placed it, or it would place it
   // after the move. The program's windows place their frame's corner: the
   // client lies within.
-  WaitUntil([&] { return Viewable(*form.native().window); });
+  Require(WaitUntil([&] { return Viewable(*form.native().window); }), "the window to be viewable before it is moved");
   Move move = ReadOnUi<Move>([&] {
     Fl_Window& window = *form.native().window;
     fltk_backend::ScreenFrame frame = fltk_backend::FrameOf(window);

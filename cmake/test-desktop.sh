@@ -1,10 +1,17 @@
 #!/bin/sh
-# Runs a command on a private Xvfb display of 96 DPI whose desktop states a
-# scale of its own, as a Linux desktop's settings daemon states it, and lets
-# the command change that scale while it runs:
-#   with-desktop-scale.sh [--wm openbox|xfwm4|mutter] [--window-scale N]
-#                         SOURCE DPI COMMAND [ARGS...]
+# The one private desktop that every test, tool and bench runs on: an Xvfb
+# display of its own, optionally a window manager set up as a test desktop
+# runs one (test-wm.sh: animations off), and a settings daemon that states
+# the desktop's scale, which the command may change while it runs:
+#   test-desktop.sh [--wm openbox|xfwm4|mutter] [--window-scale N]
+#                   SOURCE DPI COMMAND [ARGS...]
 # SOURCE is who states DPI:
+#   none        nothing: the X server's own DPI, from its millimetres. The
+#               screen is QUIRANDEL_SCREEN (WIDTHxHEIGHT, 1280x1024 unless
+#               told) at 96 DPI, and as many more pixels as DPI asks: the
+#               same screen at 150 or 200 %. Its stated millimetres, whole
+#               numbers, then give the DPI asked for (768 pixels at 192 DPI
+#               would state 191).
 #   xrdb        `xrdb -merge` of Xft.dpi, as KDE and Xfce write it: the root
 #               window's RESOURCE_MANAGER only.
 #   xsettingsd  xsettingsd with Xft/DPI in a configuration of its own. It
@@ -17,7 +24,7 @@
 #               whole part of DPI/96, as GNOME would offer 200 % and large
 #               text for 240 DPI; mutter reads it only when it starts, so a
 #               change later reaches 96 N to 288 N DPI, through the text factor.
-#   none        nothing: the server's own 96 DPI (DPI must be 96).
+# Where a daemon states DPI the X server states 96, as a real desktop's does.
 # Before COMMAND runs, DPI is stated and read back from the server. COMMAND
 # gets DISPLAY, QUIRANDEL_DESKTOP_DPI (DPI) and QUIRANDEL_SET_DESKTOP_DPI,
 # the path of a command that makes the desktop state another DPI its own way
@@ -25,15 +32,16 @@
 # through the other QUIRANDEL_DESKTOP_*, QUIRANDEL_XSETTINGSD_* and
 # QUIRANDEL_GNOME_WINDOW_SCALE, exported with them). COMMAND runs as a
 # program of that desktop (desktop-env.sh): its home and XDG folders are the
-# desktop's, in a temporary folder, and its session bus is the desktop's
-# (gnome, or xfwm4 or mutter as manager) or none; so whatever it sets, as
-# what it reads, stays in the desktop and never reaches the machine user's.
+# desktop's, in a temporary folder (QUIRANDEL_DESKTOP_DIR), and its session
+# bus is the desktop's (gnome, or xfwm4 or mutter as manager) or none; so
+# whatever it sets, as what it reads, stays in the desktop and never reaches
+# the machine user's, and two desktops never share anything.
 # The exit status is COMMAND's. Everything started is stopped and the folder
 # removed when COMMAND ends, however it ends.
-# The screen is QUIRANDEL_SCREEN (WIDTHxHEIGHT, 1280x1024 unless told) with
-# as many more pixels as QUIRANDEL_DESKTOP_MAX_DPI (240) asks, as a laptop at
-# that scale has them: windows fit at any scale up to it.
-me=with-desktop-scale.sh
+# Where a daemon states DPI, the screen is QUIRANDEL_SCREEN with as many more
+# pixels as QUIRANDEL_DESKTOP_MAX_DPI (240) asks, as a laptop at that scale
+# has them: windows fit at any scale up to it.
+me=test-desktop.sh
 here=$(cd "$(dirname "$0")" && pwd)
 usage() {
   echo "usage: $me [--wm openbox|xfwm4|mutter] [--window-scale N] xrdb|xsettingsd|gnome|none DPI COMMAND [ARGS...]" >&2
@@ -55,9 +63,7 @@ case $dpi in '' | *[!0-9]* | 0*) usage ;; esac
 case $wm in '' | openbox | xfwm4 | mutter) ;; *) echo "$me: unknown window manager $wm" >&2; exit 2 ;; esac
 case $source in
   xrdb | xsettingsd) [ -z "$scale" ] || usage ;;
-  none)
-    [ -z "$scale" ] || usage
-    [ "$dpi" -eq 96 ] || { echo "$me: none states no scale; the server's is 96 DPI" >&2; exit 2; } ;;
+  none) [ -z "$scale" ] || usage ;;
   gnome)
     # gsd-xsettings takes the window scale from mutter.
     [ -z "$wm" ] || [ "$wm" = mutter ] || { echo "$me: gnome runs under mutter, not $wm" >&2; exit 2; }
@@ -69,6 +75,12 @@ esac
 patience=${QUIRANDEL_DESKTOP_PATIENCE:-30}
 most=${QUIRANDEL_DESKTOP_MAX_DPI:-240}
 size=${QUIRANDEL_SCREEN:-1280x1024}
+case $size in
+  [1-9]*x[1-9]*) ;;
+  *) echo "$me: QUIRANDEL_SCREEN is WIDTHxHEIGHT, as 1024x768, not $size" >&2; exit 2 ;;
+esac
+server_dpi=96
+if [ "$source" = none ]; then server_dpi=$dpi most=$dpi; fi
 width=$((${size%x*} * most / 96)) height=$((${size#*x} * most / 96))
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/quirandel-desktop.XXXXXX") || exit 1
@@ -87,7 +99,16 @@ stop() {
   # What the bus started for the desktop (dconf-service, xfconfd) ends by
   # itself once the bus is gone; nothing of the desktop outlives this script.
   poll desktop_gone || echo "$me: still running with the desktop's home: $(desktop_left)" >&2
-  rm -rf "$dir"
+  # A daemon that lost the bus may still be writing its settings out as it
+  # ends (seen once under xfwm4, with many desktops beside it): whatever it
+  # wrote is removed as well, and named.
+  rm -rf "$dir" 2>/dev/null || poll removed ||
+    echo "$me: cannot remove $dir: $(find "$dir" 2>/dev/null | head -n 5)" >&2
+}
+removed() {
+  find "$dir" -mindepth 1 2>/dev/null | sed "s|^|$me: written as the desktop ended: |" >&2
+  rm -rf "$dir" 2>/dev/null
+  [ ! -e "$dir" ]
 }
 desktop_left() { grep -lsxzF "HOME=$dir/home" /proc/[0-9]*/environ; }
 desktop_gone() { ! desktop_left >/dev/null; }
@@ -109,7 +130,7 @@ poll() {
   done
 }
 
-"$env" Xvfb -displayfd 1 -screen 0 "${width}x${height}x24" -dpi 96 -noreset -nolisten tcp \
+"$env" Xvfb -displayfd 1 -screen 0 "${width}x${height}x24" -dpi "$server_dpi" -noreset -nolisten tcp \
   >"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 poll test -s "$dir/display" || fail "Xvfb did not start" xvfb.log
@@ -145,11 +166,7 @@ esac
 
 manager_runs() { "$env" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 if [ -n "$wm" ]; then
-  case $wm in
-    openbox) "$env" openbox --sm-disable >"$dir/wm.log" 2>&1 3>&- & ;;
-    xfwm4) "$env" xfwm4 --compositor=off --sm-client-disable >"$dir/wm.log" 2>&1 3>&- & ;;
-    mutter) "$env" mutter --x11 --replace --sm-disable >"$dir/wm.log" 2>&1 3>&- & ;;
-  esac
+  "$env" "$here/test-wm.sh" "$wm" >"$dir/wm.log" 2>&1 3>&- &
   daemons=$!
   # It runs once it has put its check window on the root window.
   poll manager_runs || fail "$wm did not start" wm.log
