@@ -21,7 +21,7 @@ constexpr Couplet kKey[kCoupletCount] = {
     /*  7 */ {"Foglie strettamente appressate, fessura NON spalancata",                                                           Species("olivacea"),
               "Foglie NON strettamente appressate, fessura spalancata",                                                           Go(8)},
     /*  8 */ {"Fessura profonda meno di 8 mm",                                                                                    Species("optica"),
-              "Fessura profonda pi\xFA" " di 8 mm",                                                                               Go(9)},
+              "Fessura profonda pi\xF9" " di 8 mm",                                                                               Go(9)},
     /*  9 */ {"Fiore bianco, esamero",                                                                                            Go(10),
               "Fiore giallo, pentamero",                                                                                          Go(11)},
     /* 10 */ {"Finestra grande, isole piccole, poche o assenti",                                                                  Species("marmorata"),

@@ -131,7 +131,7 @@ TEST(KeyTexts, OnlyByteOutsideAsciiIsTheAccentOfCouplet8) {
   }
   EXPECT_EQ(found, (std::vector<Place>{{8, 2}}));
   const std::string text = GetCouplet(8)->text2;
-  EXPECT_NE(text.find("pi\xFA "), std::string::npos) << "the Windows-1252 u with acute accent";
+  EXPECT_NE(text.find("pi\xF9 "), std::string::npos) << "the Windows-1252 u with grave accent";
 }
 
 // Lengths keep every text whole in its pane; couplet 11's first text is the longest of all.

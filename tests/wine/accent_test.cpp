@@ -15,7 +15,7 @@ namespace {
 
 using namespace vcl::testing;
 
-TEST(Accent, CoupletEightShowsUAcuteWhateverTheAnsiCodePage) {
+TEST(Accent, CoupletEightShowsUGraveWhateverTheAnsiCodePage) {
   ASSERT_NE(GetACP(), 1252u) << "this test wants a system whose ANSI code page is not 1252";
   RunWithUser(RunQuirandel, [] {
     for (int alternative : {1, 2, 1, 2}) {  // 1 -> 2 -> 6 -> 7 -> 8
@@ -25,8 +25,8 @@ TEST(Accent, CoupletEightShowsUAcuteWhateverTheAnsiCodePage) {
     }
     ASSERT_EQ(ReadOnUi<int>([] { return currentCouplet; }), 8);
     std::string shown = ShownText(*Form1->char2);
-    EXPECT_NE(shown.find("\xC3\xBA"), std::string::npos) << "U+00FA in: " << shown;
-    EXPECT_EQ(shown.find("\xD1\x8A"), std::string::npos) << "not U+044A, the byte read as code page 1251";
+    EXPECT_NE(shown.find("pi\xC3\xB9 "), std::string::npos) << "U+00F9 in: " << shown;
+    EXPECT_EQ(shown.find("\xD1\x89"), std::string::npos) << "not U+0449, the byte read as code page 1251";
   });
 }
 
