@@ -1,14 +1,16 @@
 // How the key's texts are written: the fixed wordings, where the negation is in capitals,
-// the one accented byte, and lengths that fit the main window's panes.
+// the one accented byte, Italian's accents alone, and lengths that fit the main window's panes.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "key/key_table.h"
+#include "ui/uAbout.h"
 
 namespace {
 
@@ -132,6 +134,61 @@ TEST(KeyTexts, OnlyByteOutsideAsciiIsTheAccentOfCouplet8) {
   EXPECT_EQ(found, (std::vector<Place>{{8, 2}}));
   const std::string text = GetCouplet(8)->text2;
   EXPECT_NE(text.find("pi\xF9 "), std::string::npos) << "the Windows-1252 u with grave accent";
+}
+
+// What breaks Italian's accents in a Windows-1252 text: a byte outside ASCII that is not one of
+// \xE0 \xE8 \xE9 \xEC \xF2 \xF9 (à è é ì ò ù), or one of them inside a word rather than at its
+// end. Each fault as "0xFA at 19".
+std::vector<std::string> AccentFaults(const std::string& text) {
+  const std::string italian = "\xE0\xE8\xE9\xEC\xF2\xF9";
+  auto isLetter = [](unsigned char c) { return c >= 0x80 || std::isalpha(c); };
+  std::vector<std::string> faults;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) continue;
+    const bool atWordEnd = i + 1 == text.size() || !isLetter(static_cast<unsigned char>(text[i + 1]));
+    if (italian.find(text[i]) == std::string::npos || !atWordEnd) {
+      char fault[32];
+      std::snprintf(fault, sizeof fault, "0x%02X at %zu", byte, i);
+      faults.push_back(fault);
+    }
+  }
+  return faults;
+}
+
+TEST(KeyTexts, AccentFaultsFindsWhatItalianDoesNotWrite) {
+  const struct {
+    const char* text;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"Fessura profonda pi\xF9 di 8 mm", {}},
+      {"\xE8 semplice, perch\xE9 citt\xE0.", {}},
+      {"Fessura profonda pi\xFA di 8 mm", {"0xFA at 19"}},  // u with acute accent
+      {"pi\xF9mero", {"0xF9 at 2"}},                        // inside a word
+      {"pi\xC3\xB9", {"0xC3 at 2", "0xB9 at 3"}},           // UTF-8
+      {"\xC8 semplice", {"0xC8 at 0"}},                     // capital E with grave accent
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(AccentFaults(c.text), c.faults);
+  }
+}
+
+// Everything the program shows in Italian: both statements of every couplet, the species'
+// epithets, and the About text.
+TEST(KeyTexts, UseOnlyItalianAccentsAtTheEndOfAWord) {
+  std::vector<std::pair<std::string, std::string>> shown;  // name, text
+  for (const Text& t : EveryText()) shown.push_back({t.Name(), t.text});
+  for (int n = 1; n <= kCoupletCount; ++n) {
+    for (int a : {1, 2}) {
+      if (const char* species = GetOutcome(n, a)->species) shown.push_back({species, species});
+    }
+  }
+  shown.push_back({"the About text", AboutText});
+  for (const auto& [name, text] : shown) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(AccentFaults(text), std::vector<std::string>{});
+  }
 }
 
 // Lengths keep every text whole in its pane; couplet 11's first text is the longest of all.
