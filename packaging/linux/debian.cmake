@@ -12,6 +12,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quirandel.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The panes are laid out for Liberation Sans, which the program asks
+# fontconfig for by name: in the sans fontconfig gives in its place, DejaVu
+# Sans as a rule, the texts still fit but break elsewhere (couplet 1's first
+# statement takes three lines). The scan of the libraries appends what it
+# finds to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 # Screen readers: libdbus-1 is loaded when the desktop's accessibility bus is
 # there, so the shared-library scan cannot see it; without it the program
 # runs as before, with nothing on the bus.

@@ -222,6 +222,10 @@ class DebianPackage(unittest.TestCase):
                 packages = {line.split(":")[0] for line in owners.splitlines()}
                 self.assertTrue(packages & depends, f"{library} is in {packages}, none of {depends}")
 
+    def test_depends_on_the_face_the_panes_are_laid_out_in(self):
+        depends = {d.split()[0] for d in self.field("Depends").split(", ")}
+        self.assertIn("fonts-liberation", depends)
+
     def test_holds_the_install_tree_under_usr(self):
         listing = run("dpkg-deb", "--contents", self.deb).stdout.splitlines()
         files = {}
