@@ -174,6 +174,15 @@ def desktop_processes(folder):
     return found
 
 
+def command_of(pid):
+    """A process's command line, for the message."""
+    try:
+        with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
+            return cmdline.read().replace(b"\0", b" ").decode(errors="replace").strip()
+    except OSError:
+        return "gone"
+
+
 def outside(harness, options, source, start, steps):
     failures = []
     with tempfile.TemporaryDirectory() as user:
@@ -196,8 +205,9 @@ def outside(harness, options, source, start, steps):
         for folder in (home, runtime):
             if os.listdir(folder):
                 failures.append("the machine user's %s holds %s" % (folder, os.listdir(folder)))
-        if desktop_processes(result["dir"]):
-            failures.append("still running: %s" % desktop_processes(result["dir"]))
+        left = desktop_processes(result["dir"])
+        if left:
+            failures.append("still running: %s" % ", ".join("%s (%s)" % (pid, command_of(pid)) for pid in left))
         if os.path.exists(result["dir"]):
             failures.append("%s is left behind" % result["dir"])
     print("%s: desktop up in %.2f s, down in %.2f s" % (source, result["up"] - began, ended - result["done"]))
