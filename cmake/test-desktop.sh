@@ -164,11 +164,11 @@ case $source in
     "$setter" --no-wait "$dpi" 3>&- || exit 1 ;;
 esac
 
-manager_runs() { "$env" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+manager_runs() { "$env" "$here/test-wm.sh" --ready "$wm"; }
 if [ -n "$wm" ]; then
   "$env" "$here/test-wm.sh" "$wm" >"$dir/wm.log" 2>&1 3>&- &
   daemons=$!
-  # It runs once it has put its check window on the root window.
+  # Once it manages windows (test-wm.sh knows how each one tells).
   poll manager_runs || fail "$wm did not start" wm.log
 fi
 

@@ -209,13 +209,11 @@ class Session:
 
     def start_window_manager(self):
         """openbox on the session's display, set up as every test desktop's
-        manager is (cmake/test-wm.sh: animations off), once it manages: its
-        check window is on the root window."""
+        manager is (cmake/test-wm.sh: animations off), once it manages
+        windows, as test-wm.sh tells."""
         self.start([TEST_WM, "openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         def managing():
-            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                                 capture_output=True, text=True).stdout
-            return "window id" in out
+            return subprocess.run([TEST_WM, "--ready", "openbox"], env=self.env).returncode == 0
         if not wait_for(managing):
             raise RuntimeError("openbox did not start")
 
