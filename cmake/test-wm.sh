@@ -14,7 +14,7 @@
 me=test-wm.sh
 # openbox puts its check window on the root window (_NET_SUPPORTING_WM_CHECK)
 # as it takes the screen, long before it listens for windows: a window mapped
-# in between is never managed, and never shown (3 windows in 40 on a busy
+# in between is never managed, and never shown (7 windows in 80 on a busy
 # machine). It runs its --startup command once it manages, and that command
 # marks the root window.
 ready=_QUIRANDEL_WM_READY
