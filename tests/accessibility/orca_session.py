@@ -72,6 +72,14 @@ class Orca:
         self.mark = 0
         if not wait_for(self.started, seconds=90):
             raise RuntimeError("Orca did not start:\n" + self.text()[-3000:])
+        # What Orca says reaches the speech server's output module: its first
+        # words, which nothing cuts short. Later words can be: Orca cancels
+        # what it has not yet said as it presents the next thing, and on a
+        # busy machine the module (a shell for each utterance) falls behind,
+        # so that a box's words were cancelled before they reached it (2 runs
+        # in 12 beside 15 busy cores), though Orca presented them.
+        if not wait_for(lambda: "Screen reader on." in self.utterances(), seconds=PATIENCE * 3):
+            raise RuntimeError(f"Orca's speech did not reach the output module: {self.utterances()}")
 
     def started(self):
         return ("SPEECH OUTPUT", "Screen reader on.") in self.lines() and _SCRIPT_ACTIVATED.search(self.text())

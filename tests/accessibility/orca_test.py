@@ -88,8 +88,6 @@ class OrcaPresents(ProgramTestCase):
         if self.measure_on_one_line:
             self.presented(dialog, yes)
         self.show("zenity")
-        self.assertIn(yes + ".", wait_for(lambda: yes + "." in self.orca.utterances() and self.orca.utterances())
-                      or [])
         self.x.press_key(x11.XK_ESCAPE)
         self.assertEqual(zenity.wait(timeout=30), 1)
 
