@@ -355,14 +355,27 @@ struct UserSession {
   }
 };
 
+// The serial of the last message box seen in front, noted on the
+// user-interface thread as its events come: a box that came up in front and
+// lost it to another of the program's windows since (a click on a form that
+// the box keeps disabled: mutter 48 activates that form) is answered where it
+// stands, as a person answers it.
+unsigned boxSeenInFront = 0;
+void NoteBoxInFront(void*) {
+  fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
+  if (box && box->serial != boxSeenInFront && fltk_backend::IsActive(*box->window)) boxSeenInFront = box->serial;
+}
+
 }  // namespace
 
 int RunWithUser(const std::function<int()>& program, const std::function<void()>& user) {
   Fl::lock();  // lets the user thread wake the event loop
   UserSession session{&user, {}, {}, {}};
   Fl::add_check(UserSession::StartWhenShown, &session);
+  Fl::add_check(NoteBoxInFront);
   int result = program();
   Fl::remove_check(UserSession::StartWhenShown, &session);
+  Fl::remove_check(NoteBoxInFront);
   if (session.thread.joinable()) {
     while (!session.done) Fl::wait(0.05);
     session.thread.join();
@@ -536,11 +549,12 @@ void Dismiss(Dismissal how) {
   if (!xid) throw std::runtime_error("no message box to dismiss");
   // As a person waits for the box to come up in front before answering it:
   // a manager that is still bringing it up (mutter) takes a press on it for
-  // itself, and the key goes where the keyboard focus is.
+  // itself, and the key goes where the keyboard focus is. A box that has
+  // come up in front, and lost it since, is up.
   auto whenActive = [] {
     Require(WaitUntil([] {
               fltk_backend::OpenBox* box = fltk_backend::CurrentBox();
-              return !box || fltk_backend::IsActive(*box->window);
+              return !box || box->serial == boxSeenInFront || fltk_backend::IsActive(*box->window);
             }),
             "the message box to come up in front");
   };
