@@ -316,12 +316,17 @@ class ResourceWatch {
 public:
   static constexpr int kSettledAfter = 500, kEvery = 100;
 
+  // The runtime heap is not the program's alone where the system keeps what
+  // a reader's calls leave there (see ReaderProcess): shown, not held.
+  explicit ResourceWatch(bool runtimeHeapShared) : runtimeHeapShared_(runtimeHeapShared) {}
+
   void MaybeSample(int step, const ModelState& state) {
     if (step < next_ || state.box || state.aboutShown) return;
     MoveMouse({5, 5});
     // A hint left on the screen would be counted as the program's.
     Require(Eventually([] { return !VisibleTooltip(); }), "the hint to go once the pointer left");
     for (ResourceCount& c : ProgramResources()) {
+      if (runtimeHeapShared_ && c.kind == "runtime heap KiB in use") c.held = false;
       Figures& f = figures_.try_emplace(c.kind, Figures{c.count, 0, 0, 0, c.noise, c.held}).first->second;
       long& peak = step <= kSettledAfter ? f.settled : f.highestAfter;
       peak = std::max(peak, c.count);
@@ -350,6 +355,7 @@ private:
     long first, settled, highestAfter, last, noise;
     bool held;
   };
+  bool runtimeHeapShared_;
   int next_ = 0, firstStep_ = -1, lastStep_ = -1;
   std::map<std::string, Figures> figures_;
 };
@@ -364,7 +370,9 @@ constexpr bool kAboutOwned = true;
 
 class Soak {
 public:
-  Soak(unsigned long seed, int steps, ReaderProcess* reader) : seed_(seed), steps_(steps), chooser_(seed), reader_(reader) {
+  Soak(unsigned long seed, int steps, ReaderProcess* reader)
+      : seed_(seed), steps_(steps), chooser_(seed), reader_(reader),
+        watch_(reader && reader->SystemKeepsCallsInTheRuntimeHeap()) {
     if (reader_) chooser_.AllowReaderPresses();
   }
 
