@@ -30,7 +30,7 @@ function(quirandel_add_test name)
 endfunction()
 
 # Gives each test of this directory a folder of its own for what it writes
-# (screenshots): QUIRANDEL_OUTPUT_DIR, build/test-output/NAME. Called last in
+# (screenshots): QUIRANDEL_OUTPUT_DIR, build/PRESET/test-output/NAME. Called last in
 # each tests/ folder, once its tests are added.
 function(quirandel_test_outputs)
   get_property(tests DIRECTORY PROPERTY TESTS)

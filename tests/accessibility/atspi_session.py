@@ -2,8 +2,8 @@
 
 Its own X server, that of every test desktop (cmake/test-desktop.sh: kept
 with -noreset, so that the bus launcher's AT_SPI_BUS property on the root
-window outlives the launcher's connection), a private session bus from dbus-run-session, the bus launcher,
-and the registry, which the accessibility bus starts on demand. Everything
+window outlives the launcher's connection), a private session bus from
+dbus-run-session, the bus launcher, and the registry, which the accessibility bus starts on demand. Everything
 is stopped when the session ends, and dies with this process if it does not
 end (PR_SET_PDEATHSIG; dbus-run-session ends when its stdin closes).
 

@@ -28,10 +28,6 @@ public:
   virtual bool Running() = 0;
   // Ends it and gives what else it wrote (the questions it found late).
   virtual std::string Finish() = 0;
-  // Whether the system keeps something of its own in the program's C++
-  // runtime heap for the reader's calls, so that the heap grows with them
-  // whatever the program holds.
-  virtual bool SystemKeepsCallsInTheRuntimeHeap() const = 0;
 };
 
 }  // namespace quirandel_soak

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -98,19 +97,6 @@ public:
       if (Running()) TerminateProcess(process_.hProcess, 1);
     }
     return others_;
-  }
-
-  // Wine 10's own modules allocate from the C++ runtime's heap: with a
-  // reader asking all along, that heap grew steadily after step 500 (101 ->
-  // 149 KiB by step 500 and 163 at step 720, 127,000 questions; and on past
-  // 64 KiB above its settled high in a 2,400-step session, 375,000
-  // questions), and stays flat without a reader. The same program under
-  // Wine 8 held it flat with 133,000 questions (89 -> 91 KiB).
-  bool SystemKeepsCallsInTheRuntimeHeap() const override {
-    using Version = const char*(CDECL*)();
-    auto version = reinterpret_cast<Version>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
-    return version && std::atoi(version()) > 8;
   }
 
 private:

@@ -316,17 +316,27 @@ class ResourceWatch {
 public:
   static constexpr int kSettledAfter = 500, kEvery = 100;
 
-  // The runtime heap is not the program's alone where the system keeps what
-  // a reader's calls leave there (see ReaderProcess): shown, not held.
-  explicit ResourceWatch(bool runtimeHeapShared) : runtimeHeapShared_(runtimeHeapShared) {}
+  // Where the system keeps in the process what a reader's calls leave (its
+  // own heaps are then not held: Wine 10), its modules do so in the C++
+  // runtime's heap too: with a reader asking all along, Wine 10's grew
+  // steadily after step 500 (101 -> 149 KiB by step 500 and 163 at step 720,
+  // 127,000 questions; past 64 KiB above its settled high in a 2,400-step
+  // session), and stays flat without a reader; the same program under Wine 8
+  // held it flat with 133,000 questions (89 -> 91 KiB). So with a reader
+  // there, the runtime heap is shown, not held.
+  explicit ResourceWatch(bool readerAsks) : readerAsks_(readerAsks) {}
 
   void MaybeSample(int step, const ModelState& state) {
     if (step < next_ || state.box || state.aboutShown) return;
     MoveMouse({5, 5});
     // A hint left on the screen would be counted as the program's.
     Require(Eventually([] { return !VisibleTooltip(); }), "the hint to go once the pointer left");
-    for (ResourceCount& c : ProgramResources()) {
-      if (runtimeHeapShared_ && c.kind == "runtime heap KiB in use") c.held = false;
+    std::vector<ResourceCount> counts = ProgramResources();
+    bool systemKeepsCalls = readerAsks_ && std::any_of(counts.begin(), counts.end(), [](const ResourceCount& c) {
+      return c.kind == "system heaps KiB in use" && !c.held;
+    });
+    for (ResourceCount& c : counts) {
+      if (systemKeepsCalls && c.kind == "runtime heap KiB in use") c.held = false;
       Figures& f = figures_.try_emplace(c.kind, Figures{c.count, 0, 0, 0, c.noise, c.held}).first->second;
       long& peak = step <= kSettledAfter ? f.settled : f.highestAfter;
       peak = std::max(peak, c.count);
@@ -355,7 +365,7 @@ private:
     long first, settled, highestAfter, last, noise;
     bool held;
   };
-  bool runtimeHeapShared_;
+  bool readerAsks_;
   int next_ = 0, firstStep_ = -1, lastStep_ = -1;
   std::map<std::string, Figures> figures_;
 };
@@ -372,7 +382,7 @@ class Soak {
 public:
   Soak(unsigned long seed, int steps, ReaderProcess* reader)
       : seed_(seed), steps_(steps), chooser_(seed), reader_(reader),
-        watch_(reader && reader->SystemKeepsCallsInTheRuntimeHeap()) {
+        watch_(reader != nullptr) {
     if (reader_) chooser_.AllowReaderPresses();
   }
 
