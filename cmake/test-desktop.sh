@@ -11,7 +11,9 @@
 #               told) at 96 DPI, and as many more pixels as DPI asks: the
 #               same screen at 150 or 200 %. Its stated millimetres, whole
 #               numbers, then give the DPI asked for (768 pixels at 192 DPI
-#               would state 191).
+#               would state 191). With QUIRANDEL_DESKTOP_MAX_DPI set, the
+#               screen is as large as that DPI asks instead (96: just
+#               QUIRANDEL_SCREEN, a laptop's screen whatever the scale).
 #   xrdb        `xrdb -merge` of Xft.dpi, as KDE and Xfce write it: the root
 #               window's RESOURCE_MANAGER only.
 #   xsettingsd  xsettingsd with Xft/DPI in a configuration of its own. It
@@ -80,7 +82,7 @@ case $size in
   *) echo "$me: QUIRANDEL_SCREEN is WIDTHxHEIGHT, as 1024x768, not $size" >&2; exit 2 ;;
 esac
 server_dpi=96
-if [ "$source" = none ]; then server_dpi=$dpi most=$dpi; fi
+if [ "$source" = none ]; then server_dpi=$dpi most=${QUIRANDEL_DESKTOP_MAX_DPI:-$dpi}; fi
 width=$((${size%x*} * most / 96)) height=$((${size#*x} * most / 96))
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/quirandel-desktop.XXXXXX") || exit 1

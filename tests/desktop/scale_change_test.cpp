@@ -232,6 +232,37 @@ TEST(ScaleChange, TheHiddenAboutWindowShowsAtTheNewScaleWhereItWas) {
   });
 }
 
+// On a laptop's screen (1366x768): the About window at its place fits at
+// 100 %, and at 175 % would reach below the screen's bottom edge. It moves up
+// onto the work area as it grows, its OK takes a click there, and it shows
+// again where it then stood.
+TEST(SmallScreenScaleChange, TheGrownAboutWindowMovesOntoTheWorkAreaAndItsOkAnswers) {
+  RunProgram([] {
+    ASSERT_EQ(StartingDpi(), 96) << "the change starts from 100 %";
+    const ScreenRect work = WorkArea();
+    Click(*Form1->help);
+    ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible && ViewOf(*Form2).active; }));
+    const ScreenRect before = FrameRectOnScreen(*Form2);
+    ASSERT_TRUE(OnWorkArea(before, work));
+    ASSERT_GT(before.top + At(168, Form2->Settings().clientHeight), work.top + work.height)
+        << "a screen this test cannot show the move on";
+
+    ASSERT_NO_FATAL_FAILURE(SetDesktopDpi(168));
+    ASSERT_TRUE(Eventually([] { return SizedFor(*Form2, 168) && SizedFor(*Form1, 168); }));
+    ScreenRect after;
+    EXPECT_TRUE(Eventually([&] { return OnWorkArea(after = FrameRectOnScreen(*Form2), work); }))
+        << "About window " << Described(after) << ", work area " << Described(work);
+    EXPECT_EQ(after.left, before.left) << "moved no more than it takes";
+    EXPECT_EQ(after.top + after.height, work.top + work.height) << "moved no more than it takes";
+    EXPECT_TRUE(OnWorkArea(FrameRectOnScreen(*Form1), work));
+    SaveScreenshot(work, ScreenshotPath("small-screen-after-168dpi"));
+    Click(*Form2->SpeedButton1);
+    ASSERT_TRUE(Eventually([] { return !ViewOf(*Form2).visible; }));
+    Click(*Form1->help);
+    EXPECT_TRUE(FrameStandsAt(*Form2, TopLeft(after)));
+  });
+}
+
 // A hint shown as the scale changes goes with the old scale: it was drawn at
 // the old size, beside a control that the new layout has moved away.
 TEST(ScaleChange, AShownHintGoesWithTheOldScale) {

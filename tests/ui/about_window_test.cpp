@@ -117,5 +117,26 @@ TEST(AboutWindow, QuitWithItOpenEndsTheProgram) {
   EXPECT_EQ(status, 0);
 }
 
+// However small the screen is for the scale: the windows stand on the work
+// area as far as they can, and the part of the About window's OK on the
+// screen takes a click.
+TEST(AboutWindow, StandsOnTheWorkAreaWithItsOkWithinReach) {
+  RunProgram([] {
+    const ScreenRect work = WorkArea();
+    auto onWorkArea = [&](const TForm& form) { return OnWorkArea(FrameRectOnScreen(form), work); };
+    EXPECT_TRUE(Eventually([&] { return onWorkArea(*Form1); }))
+        << "main window " << Described(FrameRectOnScreen(*Form1)) << ", work area " << Described(work);
+    Click(*Form1->help);
+    ASSERT_TRUE(AboutShown());
+    EXPECT_TRUE(Eventually([&] { return onWorkArea(*Form2); }))
+        << "About window " << Described(FrameRectOnScreen(*Form2)) << ", work area " << Described(work);
+    SaveScreenshot(work, ScreenshotPath("about-window-on-the-work-area"));
+    ScreenRect ok = Intersection(RectOnScreen(*Form2->SpeedButton1), work);
+    ASSERT_GE(ok.height, DisplayScaled(8)) << "OK " << Described(RectOnScreen(*Form2->SpeedButton1));
+    Click(ok.Centre());
+    EXPECT_TRUE(AboutHidden());
+  });
+}
+
 }  // namespace
 }  // namespace quirandel_test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,6 +49,27 @@ inline void Choose(std::initializer_list<int> alternatives) {
       ASSERT_TRUE(Shows(outcome->next)) << "after alternative " << alternative;
     }
   }
+}
+
+// Whether a window stands on the work area as far as it can: whole on it, or,
+// along a side where it is larger, from the work area's edge.
+inline bool OnWorkArea(const ScreenRect& frame, const ScreenRect& work) {
+  auto along = [](int start, int size, int workStart, int workSize) {
+    return size > workSize ? start == workStart : start >= workStart && start + size <= workStart + workSize;
+  };
+  return along(frame.left, frame.width, work.left, work.width) && along(frame.top, frame.height, work.top, work.height);
+}
+
+// Empty (no width or no height) where they do not meet.
+inline ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
+  int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+  int right = std::min(a.left + a.width, b.left + b.width), bottom = std::min(a.top + a.height, b.top + b.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+inline std::string Described(const ScreenRect& r) {
+  return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.left) + "," +
+         std::to_string(r.top);
 }
 
 // Where a test's pictures go: the folder of its own that the test runner

@@ -5,6 +5,7 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include "vcl/common/work_area.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/window_hints.h"
 
@@ -17,7 +18,28 @@ constexpr long kTopLevelEvents = ExposureMask | StructureNotifyMask | KeyPressMa
                                  KeymapStateMask | FocusChangeMask | ButtonPressMask | ButtonReleaseMask |
                                  EnterWindowMask | LeaveWindowMask | PropertyChangeMask | PointerMotionMask;
 
+// The edges the manager drew last around any of the program's windows: the
+// best guess for a window it has not framed yet.
+struct {
+  int left = 0, right = 0, top = 0, bottom = 0;
+  bool known = false;
+} lastEdges;
+
 }  // namespace
+
+// Once the manager has framed a window that was placed before its edges were
+// known, the window is kept on the work area with the edges it really has.
+int FramedEvent(void* event, void*) {
+  const XEvent& e = *static_cast<const XEvent*>(event);
+  static const Atom frameExtents = XInternAtom(fl_display, "_NET_FRAME_EXTENTS", False);
+  if (e.type != PropertyNotify || e.xproperty.atom != frameExtents || e.xproperty.state != PropertyNewValue) return 0;
+  auto* window = dynamic_cast<TopLevelWindow*>(fl_find(e.xproperty.window));
+  if (window && window->placeOnceFramed_ && window->shown()) {
+    window->placeOnceFramed_ = false;
+    window->KeepOnWorkArea();
+  }
+  return 0;  // FLTK sees it as before
+}
 
 TopLevelWindow::TopLevelWindow(int frameLeft, int frameTop, int width, int height, WindowRole windowRole)
     : Fl_Double_Window(frameLeft, frameTop, width, height),
@@ -52,11 +74,47 @@ void TopLevelWindow::CreateUnmapped() {
   made->set_icons();
 }
 
+// Where a manager frames it, the frame's size is guessed from the edges it
+// had last, or any window of the program had; what the manager then draws
+// is checked once it is known.
+void TopLevelWindow::PlaceBeforeMap() {
+  static const bool watching = (Fl::add_system_handler(FramedEvent, nullptr), true);
+  (void)watching;
+  Edges guess;
+  if (ManagerRuns()) {
+    if (edgesKnown_)
+      guess = edges_;
+    else if (lastEdges.known)
+      guess = {lastEdges.left, lastEdges.right, lastEdges.top, lastEdges.bottom};
+    placeOnceFramed_ = true;
+  }
+  TBounds frame{frameLeft_, frameTop_, w() + guess.left + guess.right, h() + guess.top + guess.bottom};
+  TBounds kept = KeptOnWorkArea(frame, WorkAreaAround(frame));
+  frameLeft_ = kept.left;
+  frameTop_ = kept.top;
+}
+
+void TopLevelWindow::KeepOnWorkArea() {
+  if (!shown()) return;
+  ScreenFrame now = FrameOf(*this);
+  if (ManagerRuns() && now.leftEdge + now.rightEdge + now.topEdge + now.bottomEdge > 0) {
+    edges_ = {now.leftEdge, now.rightEdge, now.topEdge, now.bottomEdge};
+    edgesKnown_ = true;
+    lastEdges = {now.leftEdge, now.rightEdge, now.topEdge, now.bottomEdge, true};
+  }
+  TBounds frame{now.left, now.top, now.width, now.height};
+  TBounds kept = KeptOnWorkArea(frame, WorkAreaAround(frame));
+  // The frame's corner, as the window's size hints tell the manager.
+  if (kept.left != frame.left || kept.top != frame.top) XMoveWindow(fl_display, fl_xid(this), kept.left, kept.top);
+}
+
 void TopLevelWindow::show() {
   if (shown()) {
     Fl_Double_Window::show();  // raises it, and restores it if minimised
     return;
   }
+  OpenDisplay();
+  PlaceBeforeMap();
   CreateUnmapped();
   XMapWindow(fl_display, fl_xid(this));
   set_visible();
@@ -89,6 +147,7 @@ void TopLevelWindow::SetClientSize(int width, int height) {
   SetSizeHints(*this, width, height, frame.left, frame.top);
   SetFunctionHints(*this);
   redraw();
+  KeepOnWorkArea();
 }
 
 void WaitUntilExposed(Fl_Window& window) {

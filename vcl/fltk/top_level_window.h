@@ -17,7 +17,10 @@ struct WindowRole {
 // A top-level window that a window manager sees whole from the start: every
 // property it reads at map time is on the X window before the first map, and
 // the position given is the frame's outer corner, as on Windows (without a
-// manager there is no frame, and the client area goes there).
+// manager there is no frame, and the client area goes there). Whenever it is
+// shown or changes size it stands whole on the work area of its screen:
+// where it was (its designed place, or where the user left it) if it fits
+// there, otherwise moved as little as it takes.
 class TopLevelWindow : public Fl_Double_Window {
 public:
   TopLevelWindow(int frameLeft, int frameTop, int width, int height, WindowRole role = {});
@@ -32,9 +35,22 @@ public:
 
   WindowRole role;
 
+  // Moves the shown window whole onto the work area, if it is not.
+  void KeepOnWorkArea();
+
 private:
   void CreateUnmapped();
+  void PlaceBeforeMap();
   int frameLeft_, frameTop_;
+  // Its frame's edges as the manager last drew them; whether the place it
+  // was mapped at assumed edges that the manager has yet to draw.
+  struct Edges {
+    int left = 0, right = 0, top = 0, bottom = 0;
+  };
+  Edges edges_;
+  bool edgesKnown_ = false;
+  bool placeOnceFramed_ = false;
+  friend int FramedEvent(void* event, void*);
 };
 
 // Waits until the window has first been drawn, or is hidden again: FLTK's own

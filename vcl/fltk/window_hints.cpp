@@ -2,11 +2,13 @@
 #define FL_INTERNALS
 #include "vcl/fltk/window_hints.h"
 
+#include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace fltk_backend {
@@ -25,6 +27,9 @@ constexpr unsigned long kFunctionResize = 2, kFunctionMove = 4, kFunctionMinimiz
 constexpr unsigned long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16;
 
 Atom Intern(const char* name) { return XInternAtom(fl_display, name, False); }
+
+// More virtual desktops than any desktop offers.
+constexpr unsigned long kMostDesktops = 1024;
 
 const char* TypeName(WindowKind kind) {
   switch (kind) {
@@ -122,6 +127,29 @@ ScreenFrame FrameOf(Fl_Window& window) {
   frame.width = window.w() + frame.leftEdge + frame.rightEdge;
   frame.height = window.h() + frame.topEdge + frame.bottomEdge;
   return frame;
+}
+
+TBounds WorkAreaAround(const TBounds& frame) {
+  TBounds screen;
+  int n = Fl::screen_num(frame.left, frame.top, frame.width, frame.height);
+  Fl::screen_xywh(screen.left, screen.top, screen.width, screen.height, n);
+  if (!ManagerRuns()) return screen;
+  // One rectangle for each virtual desktop, across all the screens; any
+  // client may write these, so they are taken for no more than they can be.
+  Window root = RootWindow(fl_display, fl_screen);
+  std::vector<unsigned long> current = ReadLongs(fl_display, root, Intern("_NET_CURRENT_DESKTOP"), XA_CARDINAL, 1);
+  const unsigned long desktop = current.empty() ? 0 : current[0];
+  if (desktop >= kMostDesktops) return screen;
+  const long count = static_cast<long>(4 * (desktop + 1));
+  std::vector<unsigned long> areas = ReadLongs(fl_display, root, Intern("_NET_WORKAREA"), XA_CARDINAL, count);
+  if (areas.size() < static_cast<size_t>(count)) return screen;
+  // CARDINALs, whatever Xlib's long makes of them.
+  auto at = [&](unsigned long i) { return static_cast<long long>(areas[4 * desktop + i] & 0xFFFFFFFFul); };
+  const long long left = std::max<long long>(screen.left, at(0)), top = std::max<long long>(screen.top, at(1));
+  const long long right = std::min<long long>(screen.left + screen.width, at(0) + at(2));
+  const long long bottom = std::min<long long>(screen.top + screen.height, at(1) + at(3));
+  if (right <= left || bottom <= top) return screen;  // the panels' area lies on another screen
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(bottom - top)};
 }
 
 WindowHints ReadWindowHints(Fl_Window& window) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/description.h"
 #include "vcl/fltk/top_level_window.h"
 
 namespace fltk_backend {
@@ -30,6 +31,11 @@ struct ScreenFrame {
   int leftEdge = 0, rightEdge = 0, topEdge = 0, bottomEdge = 0;  // around the client area
 };
 ScreenFrame FrameOf(Fl_Window& window);
+
+// Where windows may stand on the screen that the frame lies mostly on: that
+// screen, less what the desktop keeps for its panels where a manager says so
+// (_NET_WORKAREA).
+TBounds WorkAreaAround(const TBounds& frame);
 
 // What the window manager was told, read back from the window's properties.
 struct WindowHints {

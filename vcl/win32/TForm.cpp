@@ -1,3 +1,4 @@
+#include "vcl/common/work_area.h"
 #include "vcl/win32/accessible_control.h"
 #include "vcl/win32/native.h"
 
@@ -11,6 +12,21 @@ DWORD Style(const TFormSettings&) { return WS_CAPTION | WS_SYSMENU | WS_CLIPCHIL
 
 DWORD ExStyle(const TFormSettings& settings) {
   return settings.borderStyle == TBorderStyle::bsToolWindow ? WS_EX_TOOLWINDOW : 0;
+}
+
+// Whole on the work area of the monitor it is mostly on: where it is if it
+// fits there, otherwise moved as little as it takes.
+void KeepOnWorkArea(HWND window) {
+  RECT outer{};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetWindowRect(window, &outer) || !GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &monitor))
+    return;
+  const RECT& work = monitor.rcWork;
+  TBounds frame{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+  TBounds kept = KeptOnWorkArea(frame, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  if (kept.left != frame.left || kept.top != frame.top)
+    SetWindowPos(window, nullptr, kept.left, kept.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // On a screen of another DPI: the rectangle the system suggests, and the
@@ -29,6 +45,7 @@ void ChangeDpi(TForm& form, int dpi, const RECT& suggested) {
       Rescale(static_cast<TSpeedButton&>(*control));
   }
   if (old) DeleteObject(old);
+  KeepOnWorkArea(native.window);
   InvalidateRect(native.window, nullptr, TRUE);
 }
 
@@ -134,6 +151,7 @@ TForm::~TForm() {
 void TForm::Show() {
   HWND window = FormWindow(*this);
   const bool opens = !IsWindowVisible(window);
+  if (opens) KeepOnWorkArea(window);
   ShowWindow(window, SW_SHOW);
   // Any form but the main one is, to a screen reader, a dialog box of ours:
   // said before the focus moves into it, as the system does for its own.
