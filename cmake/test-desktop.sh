@@ -93,8 +93,18 @@ env="$here/desktop-env.sh" setter="$here/desktop-dpi.sh"
 
 xvfb='' session='' daemons=''
 stop() {
+  # xfwm4's SIGTERM handler quits GLib's main loop from within the handler,
+  # which hangs for ever if the signal comes while that loop holds its lock
+  # (seen here as a desktop under xfwm4 ended, and found so with gdb): what
+  # has not ended in a few seconds is killed.
   # shellcheck disable=SC2086
-  [ -z "$daemons" ] || { kill $daemons; wait $daemons; } 2>/dev/null
+  if [ -n "$daemons" ]; then
+    kill $daemons 2>/dev/null
+    waited=$patience patience=5
+    poll daemons_gone || kill -KILL $daemons 2>/dev/null
+    patience=$waited
+    wait $daemons 2>/dev/null
+  fi
   exec 3>&-
   [ -z "$session" ] || wait "$session"
   [ -z "$xvfb" ] || { kill "$xvfb"; wait "$xvfb"; } 2>/dev/null
@@ -111,6 +121,13 @@ removed() {
   find "$dir" -mindepth 1 2>/dev/null | sed "s|^|$me: written as the desktop ended: |" >&2
   rm -rf "$dir" 2>/dev/null
   [ ! -e "$dir" ]
+}
+# Each daemon ended: gone, or a zombie that `wait` collects.
+daemons_gone() {
+  for pid in $daemons; do
+    state=$(sed -n 's/^[0-9]* (.*) \(.\).*/\1/p' "/proc/$pid/stat" 2>/dev/null)
+    [ -z "$state" ] || [ "$state" = Z ] || return 1
+  done
 }
 desktop_left() { grep -lsxzF "HOME=$dir/home" /proc/[0-9]*/environ; }
 desktop_gone() { ! desktop_left >/dev/null; }

@@ -120,6 +120,42 @@ TEST(Desktop, TheAnnouncementIsAModalDialogCentredOverItsOwnerWithItsWholeTitle)
   });
 }
 
+// A task bar that takes the screen's lower part: the About window, which
+// would reach behind it at its designed place, opens above it, moved up no
+// more than it takes, and the main window stays where it was designed.
+TEST(Desktop, TheAboutWindowOpensAboveAPanelThatWouldCoverItsOk) {
+  RunProgram([] {
+    const ScreenRect screen = WorkArea();
+    const ScreenRect designed = FrameRectOnScreen(*Form1);
+    const int edges = designed.height - ClientRectOnScreen(*Form1).height;
+    const int aboutBottom = Form2->Settings().top + DisplayScaled(Form2->Settings().clientHeight) + edges;
+    // Over the About window's OK, as designed; a manager may take no more
+    // than half the screen for its panels (openbox).
+    const int panelHeight = std::min(screen.top + screen.height - aboutBottom + DisplayScaled(30), screen.height / 2 - 1);
+    const int workBottom = screen.top + screen.height - panelHeight;
+    if (workBottom >= aboutBottom) GTEST_SKIP() << "a screen too tall for a panel to reach the About window";
+    BottomPanel panel(screen.top + screen.height - workBottom);
+    ScreenRect work;
+    ASSERT_TRUE(Eventually([&] {
+      work = WorkArea();
+      return work.top + work.height == workBottom;
+    }))
+        << "the manager did not leave the panel out of the work area: " << Described(work);
+
+    Click(*Form1->help);
+    ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible && ViewOf(*Form2).active; }));
+    ScreenRect about;
+    EXPECT_TRUE(Eventually([&] {
+      about = FrameRectOnScreen(*Form2);
+      return about.top + about.height == workBottom;
+    })) << "About window " << Described(about) << ", work area " << Described(work);
+    EXPECT_EQ(about.left, Form2->Settings().left) << "moved no more than it takes";
+    EXPECT_EQ(FrameRectOnScreen(*Form1).top, designed.top);
+    Click(*Form2->SpeedButton1);
+    EXPECT_TRUE(Eventually([] { return !ViewOf(*Form2).visible; }));
+  });
+}
+
 TEST(Desktop, MinimisedWindowsComeBackAsTheyWereAndTheProgramGoesOn) {
   struct Case {
     const char* name;

@@ -34,10 +34,7 @@ int FramedEvent(void* event, void*) {
   static const Atom frameExtents = XInternAtom(fl_display, "_NET_FRAME_EXTENTS", False);
   if (e.type != PropertyNotify || e.xproperty.atom != frameExtents || e.xproperty.state != PropertyNewValue) return 0;
   auto* window = dynamic_cast<TopLevelWindow*>(fl_find(e.xproperty.window));
-  if (window && window->placeOnceFramed_ && window->shown()) {
-    window->placeOnceFramed_ = false;
-    window->KeepOnWorkArea();
-  }
+  if (window && window->placeOnceFramed_) window->KeepOnWorkArea();
   return 0;  // FLTK sees it as before
 }
 
@@ -88,6 +85,8 @@ void TopLevelWindow::PlaceBeforeMap() {
       guess = {lastEdges.left, lastEdges.right, lastEdges.top, lastEdges.bottom};
     placeOnceFramed_ = true;
   }
+  wantedLeft_ = frameLeft_;
+  wantedTop_ = frameTop_;
   TBounds frame{frameLeft_, frameTop_, w() + guess.left + guess.right, h() + guess.top + guess.bottom};
   TBounds kept = KeptOnWorkArea(frame, WorkAreaAround(frame));
   frameLeft_ = kept.left;
@@ -96,6 +95,8 @@ void TopLevelWindow::PlaceBeforeMap() {
 
 void TopLevelWindow::KeepOnWorkArea() {
   if (!shown()) return;
+  const bool framing = placeOnceFramed_;
+  placeOnceFramed_ = false;
   ScreenFrame now = FrameOf(*this);
   if (ManagerRuns() && now.leftEdge + now.rightEdge + now.topEdge + now.bottomEdge > 0) {
     edges_ = {now.leftEdge, now.rightEdge, now.topEdge, now.bottomEdge};
@@ -103,7 +104,10 @@ void TopLevelWindow::KeepOnWorkArea() {
     lastEdges = {now.leftEdge, now.rightEdge, now.topEdge, now.bottomEdge, true};
   }
   TBounds frame{now.left, now.top, now.width, now.height};
-  TBounds kept = KeptOnWorkArea(frame, WorkAreaAround(frame));
+  // Framed as it was shown: kept from where it was to stand, with the edges
+  // it really has, not the ones guessed.
+  TBounds from = framing ? TBounds{wantedLeft_, wantedTop_, now.width, now.height} : frame;
+  TBounds kept = KeptOnWorkArea(from, WorkAreaAround(from));
   // The frame's corner, as the window's size hints tell the manager.
   if (kept.left != frame.left || kept.top != frame.top) XMoveWindow(fl_display, fl_xid(this), kept.left, kept.top);
 }

@@ -35,20 +35,23 @@ public:
 
   WindowRole role;
 
-  // Moves the shown window whole onto the work area, if it is not.
+  // Moves the shown window whole onto the work area, if it is not, or, once
+  // framed, to where its place before it was shown keeps it there.
   void KeepOnWorkArea();
 
 private:
   void CreateUnmapped();
   void PlaceBeforeMap();
   int frameLeft_, frameTop_;
-  // Its frame's edges as the manager last drew them; whether the place it
-  // was mapped at assumed edges that the manager has yet to draw.
+  // Its frame's edges as the manager last drew them; where it was to stand
+  // before it was kept on the work area, and whether that was done with
+  // edges that the manager has yet to draw.
   struct Edges {
     int left = 0, right = 0, top = 0, bottom = 0;
   };
   Edges edges_;
   bool edgesKnown_ = false;
+  int wantedLeft_ = 0, wantedTop_ = 0;
   bool placeOnceFramed_ = false;
   friend int FramedEvent(void* event, void*);
 };

@@ -131,6 +131,40 @@ void Restore(ManagedWindow window) {
   SendToRoot(UserDisplay(), window.xid, "_NET_ACTIVE_WINDOW", kFromPager, CurrentTime, 0);
 }
 
+BottomPanel::BottomPanel(int height) {
+  Display* display = UserDisplay();
+  const int screen = DefaultScreen(display);
+  const int width = DisplayWidth(display, screen), top = DisplayHeight(display, screen) - height;
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = BlackPixel(display, screen);
+  Window panel = XCreateWindow(display, RootWindow(display, screen), 0, top, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWBackPixel, &attributes);
+  Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&dock), 1);
+  // left, right, top, bottom, then each one's start and end along its edge.
+  long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+  XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+  XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(strut), 4);
+  // Where it is put: a manager places a window that does not say so itself.
+  XSizeHints place{};
+  place.flags = USPosition | PPosition;
+  place.x = 0;
+  place.y = top;
+  XSetWMNormalHints(display, panel, &place);
+  XMapWindow(display, panel);
+  XSync(display, False);
+  xid_ = panel;
+}
+
+BottomPanel::~BottomPanel() {
+  XDestroyWindow(UserDisplay(), xid_);
+  XSync(UserDisplay(), False);
+}
+
 namespace {
 
 void WriteXftDpi(Display* display, int dpi) {

@@ -44,6 +44,20 @@ unsigned long ActiveWindow();
 void Minimize(ManagedWindow window);
 void Restore(ManagedWindow window);
 
+// A panel along the screen's bottom edge, as a desktop's task bar stands: a
+// dock window that reserves its height (_NET_WM_STRUT_PARTIAL), which the
+// manager leaves out of the work area. Gone with the object.
+class BottomPanel {
+public:
+  explicit BottomPanel(int height);
+  ~BottomPanel();
+  BottomPanel(const BottomPanel&) = delete;
+  BottomPanel& operator=(const BottomPanel&) = delete;
+
+private:
+  unsigned long xid_ = 0;
+};
+
 // The desktop's scale as KDE and Xfce state it, and as `xrdb -merge` writes
 // it: Xft.dpi in the root window's resources, the others kept; 0 removes it.
 void StateXftDpi(int dpi);
