@@ -54,6 +54,7 @@ private:
     run.text += word;
     pendingSpaces_.clear();
     x_ += spaces + wordWidth;
+    run.width = x_ - run.x;
     Line().width = x_;
   }
 

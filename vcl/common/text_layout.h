@@ -10,6 +10,7 @@ struct TextRun {
   int x = 0;
   std::string text;  // UTF-8
   int squeeze = 0;   // pixels taken out of its spaces, so that it ends where it must
+  int width = 0;     // from x to where its last character ends, as drawn
 };
 
 struct TextLine {

@@ -56,7 +56,8 @@ std::vector<TextLine> PaneWidget::LayoutOf(std::string_view utf8) const {
       const int natural = static_cast<int>(fl_width(run.text.c_str()) + 0.5);
       const bool spaced = run.text.find(' ') != std::string::npos;
       run.squeeze = natural > limit && spaced ? natural - limit : 0;
-      line.width = run.x + natural - run.squeeze;
+      run.width = natural - run.squeeze;
+      line.width = run.x + run.width;
     }
   }
   return lines;
