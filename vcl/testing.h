@@ -151,6 +151,14 @@ struct TextLayout {
   int areaWidth = 0;
   // Each line's words in UTF-8, the pieces between its TABs joined by a TAB.
   std::vector<std::string> lineTexts;
+  // Where each line's pieces are drawn, the first from the area's left edge
+  // and each after a TAB from its tab stop: pixels from that edge to where
+  // the piece starts and to where its last character ends.
+  struct Piece {
+    int left = 0, right = 0;
+  };
+  std::vector<std::vector<Piece>> pieces;
+  int lineHeight = 0;
 };
 TextLayout LayoutOf(const TStaticText& pane, std::string_view text);
 

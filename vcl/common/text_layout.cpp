@@ -1,11 +1,17 @@
 #include "vcl/common/text_layout.h"
 
+#include <algorithm>
+
 namespace {
 
 class LineBuilder {
 public:
-  LineBuilder(std::vector<TextLine>& lines, int width, int tabStop, const TextMeasure& measure)
-      : lines_(lines), width_(width), tabStop_(tabStop > 0 ? tabStop : 1), measure_(measure) {}
+  LineBuilder(std::vector<TextLine>& lines, int width, TabStops tabs, const TextMeasure& measure)
+      : lines_(lines), width_(width), every_(std::max(tabs.every, 1)), clearance_(std::max(tabs.clearance, 1)),
+        measure_(measure) {}
+
+  // The TABs that did not land on the first stop past the text before them.
+  int MovedOnTabs() const { return movedOn_; }
 
   void Paragraph(std::string_view text) {
     lines_.emplace_back();
@@ -32,7 +38,10 @@ private:
   TextLine& Line() { return lines_.back(); }
 
   void Tab() {
-    x_ = (x_ / tabStop_ + 1) * tabStop_;
+    const int next = (x_ / every_ + 1) * every_;
+    const int clear = ((x_ + clearance_ - 1) / every_ + 1) * every_;
+    if (clear != next) ++movedOn_;
+    x_ = clear;
     Line().runs.push_back({x_, ""});
   }
 
@@ -54,22 +63,22 @@ private:
     run.text += word;
     pendingSpaces_.clear();
     x_ += spaces + wordWidth;
+    run.width = x_ - run.x;
     Line().width = x_;
   }
 
   std::vector<TextLine>& lines_;
   int width_;
-  int tabStop_;
+  int every_, clearance_;
   const TextMeasure& measure_;
+  int movedOn_ = 0;
   int x_ = 0;
   std::string pendingSpaces_;
 };
 
-}  // namespace
-
-std::vector<TextLine> LayOutLines(std::string_view utf8, int width, int tabStop, const TextMeasure& measure) {
-  std::vector<TextLine> lines;
-  LineBuilder builder(lines, width, tabStop, measure);
+// The lines, and how many TABs the clearance moved on to a further stop.
+int LayOut(std::string_view utf8, int width, TabStops tabs, const TextMeasure& measure, std::vector<TextLine>& lines) {
+  LineBuilder builder(lines, width, tabs, measure);
   std::size_t start = 0;
   while (true) {
     std::size_t end = utf8.find('\n', start);
@@ -77,7 +86,26 @@ std::vector<TextLine> LayOutLines(std::string_view utf8, int width, int tabStop,
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+  return builder.MovedOnTabs();
+}
+
+}  // namespace
+
+int TabClearance(int lineHeight) { return (lineHeight + 4) / 5; }
+
+std::vector<TextLine> LayOutLines(std::string_view utf8, int width, TabStops tabs, const TextMeasure& measure) {
+  std::vector<TextLine> lines;
+  LayOut(utf8, width, tabs, measure, lines);
   return lines;
+}
+
+TabStops FittedTabStops(std::string_view utf8, int width, TabStops design, const TextMeasure& measure) {
+  if (utf8.find('\t') == std::string_view::npos) return design;
+  for (int every = design.every; every <= design.every + design.every / 8; ++every) {
+    std::vector<TextLine> lines;
+    if (LayOut(utf8, width, {every, design.clearance}, measure, lines) == 0) return {every, design.clearance};
+  }
+  return design;
 }
 
 std::string JoinedRuns(const TextLine& line) {

@@ -40,23 +40,34 @@ std::vector<TextLine> PaneWidget::LayoutOf(std::string_view utf8) const {
   // sizes (hinting), and the scaled size is rounded down, so measured at the
   // screen's size in the scaled width a line may hold another word (at
   // 100 DPI the size stays the design's while the pane grows by 4 %).
+  //
+  // Liberation Sans sets some of the design's texts wider than the design's
+  // bitmap face, so that a TAB could land right against the text before it
+  // (the About window's "Punti translucidi:" ends a pixel before its stop):
+  // the stops move a pixel or so further apart, so that the columns stay
+  // columns, and every TAB keeps a clearance from the text before it.
   fl_font(face_, designSize_);
-  std::vector<TextLine> lines = LayOutText(utf8, designWidth_ - 2, 8 * 5);
+  const int designWidth = designWidth_ - 2;
+  const TabStops tabs = FittedTabStopsFor(utf8, designWidth, {8 * 5, TabClearance(fl_height())});
+  std::vector<TextLine> lines = LayOutText(utf8, designWidth, tabs);
   fl_font(face_, size_);
   const int area = w() - 2 * edge_;
+  const int clearance = TabClearance(fl_height());
   for (TextLine& line : lines) {
     line.width = 0;
     for (TextRun& run : line.runs) run.x = Scale(run.x);
     for (std::size_t i = 0; i < line.runs.size(); ++i) {
       TextRun& run = line.runs[i];
       // At the screen's size the face may be a few pixels wider than in
-      // proportion: a run that would reach the next tab stop or the pane's
-      // edge gives the pixels back from its spaces, a fraction of a pixel each.
-      const int limit = (i + 1 < line.runs.size() ? line.runs[i + 1].x : area) - run.x;
+      // proportion: a run that would come closer than the clearance to the
+      // next tab stop, or reach the pane's edge, gives the pixels back from
+      // its spaces, a fraction of a pixel each.
+      const int limit = (i + 1 < line.runs.size() ? line.runs[i + 1].x - clearance : area) - run.x;
       const int natural = static_cast<int>(fl_width(run.text.c_str()) + 0.5);
       const bool spaced = run.text.find(' ') != std::string::npos;
       run.squeeze = natural > limit && spaced ? natural - limit : 0;
-      line.width = run.x + natural - run.squeeze;
+      run.width = natural - run.squeeze;
+      line.width = run.x + run.width;
     }
   }
   return lines;

@@ -135,7 +135,7 @@ BoxGeometry Measure(const BoxContent& content) {
   fl_font(FormFont(), FormFontSize({nullptr, -11}));
   g.margin = Scale(12), g.gap = Scale(6), g.buttonW = Scale(75), g.buttonH = Scale(23);
   g.iconSize = content.errorIcon ? Scale(32) : 0;
-  g.lines = LayOutText(content.text, Scale(400), DesignTabStop());
+  g.lines = LayOutText(content.text, Scale(400), {DesignTabStop()});
   for (const TextLine& line : g.lines) g.textW = std::max(g.textW, line.width);
   g.textH = static_cast<int>(g.lines.size()) * fl_height();
   int buttonCount = content.cancelButton ? 2 : 1;

@@ -8,11 +8,13 @@
 
 namespace fltk_backend {
 
+using ::TabStops;
 using ::TextLine;
 using ::TextRun;
 
-// LayOutLines, measured with the current fl_font.
-std::vector<TextLine> LayOutText(std::string_view utf8, int width, int tabStop);
+// LayOutLines and FittedTabStops, measured with the current fl_font.
+std::vector<TextLine> LayOutText(std::string_view utf8, int width, TabStops tabs);
+TabStops FittedTabStopsFor(std::string_view utf8, int width, TabStops design);
 
 // The static text's tab stop: eight average characters of the forms' design
 // font (five pixels each at 96 DPI), so that TABs line text up in the columns

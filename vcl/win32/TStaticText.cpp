@@ -1,6 +1,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "vcl/win32/accessible_control.h"
 #include "vcl/win32/native.h"
@@ -110,10 +111,20 @@ PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252) {
               DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS);
     layout.lines = metrics.tmHeight ? measured.bottom / metrics.tmHeight : 0;
     layout.widestLine = measured.right;
+    // The design lines are where the system draws them in this face.
+    for (const TextLine& line : DesignPaneLines(pane, windows1252)) {
+      auto& spans = layout.runSpans.emplace_back();
+      for (const TextRun& run : line.runs) spans.push_back({run.x, run.x + run.width});
+    }
   } else {
     std::vector<PaneLine> lines = ScaledPaneLines(pane, dc, windows1252, DpiOf(pane));
     layout.lines = static_cast<int>(lines.size());
-    for (const PaneLine& line : lines) layout.widestLine = std::max(layout.widestLine, line.width);
+    for (const PaneLine& line : lines) {
+      layout.widestLine = std::max(layout.widestLine, line.width);
+      auto& spans = layout.runSpans.emplace_back();
+      for (const PaneRun& run : line.runs)
+        spans.push_back({run.x, run.x + std::accumulate(run.advances.begin(), run.advances.end(), 0)});
+    }
   }
   for (const TextLine& line : DesignPaneLines(pane, windows1252)) layout.lineTexts.push_back(JoinedRuns(line));
   SelectObject(dc, old);

@@ -116,6 +116,10 @@ HWND FormWindow(TForm& form);
 struct PaneTextLayout {
   int lines = 0, lineHeight = 0, widestLine = 0;
   std::vector<std::string> lineTexts;  // Windows-1252, TAB between a line's runs
+  struct RunSpan {
+    int left = 0, right = 0;  // where a run starts, and where its last character ends
+  };
+  std::vector<std::vector<RunSpan>> runSpans;  // each line's
 };
 PaneTextLayout MeasurePaneText(HWND pane, std::string_view windows1252);
 // The lines of text a pane shows at any DPI but 96, at the design size: where the

@@ -86,7 +86,7 @@ std::vector<TextLine> DesignLines(const DesignCanvas& canvas, const TStaticText&
     std::size_t end = std::min(windows1252.find('\n', start), windows1252.size());
     for (const std::string& line : SystemLineBreaks(canvas.Dc(), windows1252.substr(start, end - start),
                                                     DesignTextWidth(text)))
-      lines.push_back(LayOutLines(line, INT_MAX, tabStop, measure).front());
+      lines.push_back(LayOutLines(line, INT_MAX, {tabStop}, measure).front());
     start = end + 1;
   }
   return lines;
@@ -125,13 +125,19 @@ std::vector<TextLine> DesignPaneLines(HWND pane, std::string_view windows1252) {
 
 // The lines as they break at 96 DPI, each TAB's run from its scaled tab stop
 // and its words one after the other in the pane's face, with that face's own
-// spacing; a run that would overrun the next tab stop, or the pane, is
-// squeezed evenly to fit.
+// spacing; a run that would overrun the pane, or come closer to the next tab
+// stop than a TAB's clearance, is squeezed evenly to fit. The face is wider
+// than in proportion at most sizes: unsqueezed, the About window's
+// "Punti translucidi:" would end 0 to 3 pixels before its definition from
+// 110 % up.
 std::vector<PaneLine> ScaledPaneLines(HWND pane, HDC dc, std::string_view windows1252, int dpi) {
   const TStaticText* text = PaneOf(pane);
   if (!text) return {};
   RECT client{};
   GetClientRect(pane, &client);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int clearance = TabClearance(metrics.tmHeight);
   std::vector<PaneLine> lines;
   for (const TextLine& designLine : DesignLines(DesignCanvas(text->Owner().Settings().font), *text, windows1252)) {
     PaneLine& line = lines.emplace_back();
@@ -140,7 +146,7 @@ std::vector<PaneLine> ScaledPaneLines(HWND pane, HDC dc, std::string_view window
       run.text = Wide(designLine.runs[r].text);
       run.x = ScaleAt(dpi, designLine.runs[r].x);
       const int room =
-          (r + 1 < designLine.runs.size() ? ScaleAt(dpi, designLine.runs[r + 1].x) : client.right) - run.x;
+          (r + 1 < designLine.runs.size() ? ScaleAt(dpi, designLine.runs[r + 1].x) - clearance : client.right) - run.x;
       // Where each character ends, in the face's own spacing.
       std::vector<INT> ends(run.text.size() + 1, 0);
       SIZE size{};

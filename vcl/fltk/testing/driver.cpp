@@ -599,12 +599,15 @@ TextLayout LayoutOf(const TStaticText& pane, std::string_view text) {
     TextLayout layout;
     std::vector<fltk_backend::TextLine> lines = widget.LayoutOf(utf8);
     layout.lines = static_cast<int>(lines.size());
-    layout.textHeight = layout.lines * widget.LineHeight();
+    layout.lineHeight = widget.LineHeight();
+    layout.textHeight = layout.lines * layout.lineHeight;
     layout.areaHeight = widget.h() - 2 * widget.Edge();
     layout.areaWidth = widget.w() - 2 * widget.Edge();
     for (const auto& line : lines) {
       layout.widestLine = std::max(layout.widestLine, line.width);
       layout.lineTexts.push_back(JoinedRuns(line));
+      auto& pieces = layout.pieces.emplace_back();
+      for (const auto& run : line.runs) pieces.push_back({run.x, run.x + run.width});
     }
     return layout;
   });

@@ -462,6 +462,11 @@ TextLayout LayoutOf(const TStaticText& pane, std::string_view text) {
     layout.areaHeight = client.bottom;
     layout.areaWidth = client.right;
     for (const std::string& line : measured.lineTexts) layout.lineTexts.push_back(Utf8(win32_backend::Wide(line)));
+    layout.lineHeight = measured.lineHeight;
+    for (const auto& spans : measured.runSpans) {
+      auto& pieces = layout.pieces.emplace_back();
+      for (const auto& span : spans) pieces.push_back({span.left, span.right});
+    }
     return layout;
   });
 }
