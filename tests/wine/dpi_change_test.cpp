@@ -61,5 +61,33 @@ TEST(DpiChange, TheMainWindowTakesTheSuggestedRectangleAndScalesItsControls) {
   });
 }
 
+// The rectangle the system suggests keeps the window's corner, and at the
+// new scale it reaches past the work area's bottom right: the window is
+// moved onto the work area as little as it takes.
+TEST(DpiChange, ASuggestedRectanglePastTheWorkAreaIsMovedOntoIt) {
+  RunWithUser(RunQuirandel, [] {
+    HWND window = FindWindowW(L"QuirandelForm", L"Quirandel By Pomeletto");
+    ASSERT_TRUE(window);
+    RECT before{}, client{}, work{};
+    GetWindowRect(window, &before);
+    GetClientRect(window, &client);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const LONG width = before.right - before.left + client.right, height = before.bottom - before.top + client.bottom;
+    RECT suggested{work.right - width / 2, work.bottom - height / 2, 0, 0};
+    suggested.right = suggested.left + width;
+    suggested.bottom = suggested.top + height;
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+
+    RECT after{};
+    GetWindowRect(window, &after);
+    EXPECT_EQ(after.right, work.right);
+    EXPECT_EQ(after.bottom, work.bottom);
+    EXPECT_EQ(after.right - after.left, width) << "the suggested size";
+    EXPECT_EQ(after.bottom - after.top, height);
+    Click(*Form1->bc1);
+    EXPECT_TRUE(Eventually([] { return currentCouplet == 2; })) << "its buttons answer where it now is";
+  });
+}
+
 }  // namespace
 }  // namespace quirandel_test
