@@ -8,16 +8,18 @@ namespace {
 
 using F = TForm1;
 
+// In reading order: each statement, then the button that confirms it (which
+// the statement labels for a screen reader), then the three below.
 constexpr TControlRow<F> kControls[] = {
+    //          name     field      left  top   w    h   align          tab order  caption  labels
+    StaticText ("char1", &F::char1, { 16,  24, 241,  57}, TAlign::alNone, 0,         "",      &F::bc1),
     //          name     field      left  top   w    h   hint                  glyph   images  handler
     SpeedButton("bc1",   &F::bc1,   {264,  40,  23,  22}, "carattere corretto", "PLAY",  2, &F::bc1Click),
+    StaticText ("char2", &F::char2, { 16,  88, 241,  57}, TAlign::alNone, 1,         "",      &F::bc2),
     SpeedButton("bc2",   &F::bc2,   {264, 104,  23,  22}, "carattere corretto", "PLAY",  2, &F::bc2Click),
     SpeedButton("start", &F::start, { 96, 168,  23,  22}, "Vai all'inizio",     "START", 2, &F::startClick),
     SpeedButton("close", &F::close, {128, 168,  23,  22}, "Esci dal programma", "STOP",  2, &F::closeClick),
     SpeedButton("help",  &F::help,  {160, 168,  23,  22}, "A proposito...",     "HELP",  2, &F::helpClick),
-    //          name     field      left  top   w    h   align          tab order
-    StaticText ("char1", &F::char1, { 16,  24, 241,  57}, TAlign::alNone, 0),
-    StaticText ("char2", &F::char2, { 16,  88, 241,  57}, TAlign::alNone, 1),
 };
 
 constexpr TStoredForm<F> kForm1 = {

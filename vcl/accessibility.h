@@ -9,6 +9,7 @@
 
 class TForm;
 class TControl;
+class TStaticText;
 
 // The roles both exports give, named as both name them: AT-SPI's frame,
 // dialog, push button and label; Active Accessibility's client (a form's
@@ -26,6 +27,9 @@ struct TAccessibleDescription {
   // In the encoding each function below states: each backend converts them
   // at its edge, as it does the texts it draws.
   std::string name;  // what the reader says
+  // What the reader says after the name: a button's, the text of the pane
+  // that labels it (the statement it confirms); empty for none.
+  std::string description;
   std::string text;  // a label's whole text, line breaks and TABs kept
   bool pressable = false;  // one action, which presses it as the mouse's click does
 };
@@ -41,6 +45,12 @@ inline constexpr const char* kPressActionLabel = "Premi";
 // tables hold them so).
 TAccessibleDescription Describe(const TForm& form);
 TAccessibleDescription Describe(const TControl& control);
+
+// The pane that labels and describes a control, as its form's stored
+// description pairs them (TStaticText::LabelFor, the other way), or nullptr.
+// A reader that follows relations (AT-SPI's labelled-by and described-by,
+// label-for and description-for) is given both ways.
+const TStaticText* LabelOf(const TControl& control);
 
 // A message box and its parts: the box is named by its title, and holds its
 // text as a label and its buttons. The texts are given back in the encoding

@@ -8,6 +8,7 @@
 #include "vcl/object.h"
 
 class TForm;
+class TSpeedButton;
 
 class TControl : public TObject {
 public:
@@ -41,10 +42,17 @@ public:
   void SetCaption(std::string_view text);
   const std::string& Caption() const { return caption_; }
 
+  // The button this pane's text labels and describes to a screen reader
+  // (the stored description's `labels`), or nullptr.
+  TSpeedButton* LabelFor() const { return labelFor_; }
+
   Native& native() const { return *native_; }
 
 private:
+  friend class TForm;  // binds LabelFor as it loads the stored description
+
   std::string caption_;
+  TSpeedButton* labelFor_ = nullptr;
   std::unique_ptr<Native> native_;
 };
 

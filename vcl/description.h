@@ -8,7 +8,8 @@ class TSpeedButton;
 class TStaticText;
 
 // A form's stored description: its settings and a constant table of its
-// controls, created in table order. Coordinates are 96-DPI design pixels.
+// controls, created in table order, which is also the order a screen reader
+// reads them in. Coordinates are 96-DPI design pixels.
 
 struct TBounds {
   int left = 0, top = 0, width = 0, height = 0;
@@ -60,6 +61,9 @@ struct TControlRow {
   TAlign align = TAlign::alNone;
   int tabOrder = 0;
   void (F::*onClick)(TObject* sender) = nullptr;
+  // A pane's: the button beside it that confirms what it says, which a screen
+  // reader knows by the pane's text (its label and its description).
+  TSpeedButton* F::*labels = nullptr;
 
   constexpr TSpeedButtonSettings ButtonSettings() const {
     return {bounds, hint, caption, glyph, numGlyphs};
@@ -85,7 +89,8 @@ constexpr TControlRow<F> SpeedButton(const char* name, TSpeedButton* F::*field, 
 
 template <class F>
 constexpr TControlRow<F> StaticText(const char* name, TStaticText* F::*field, TBounds bounds,
-                                    TAlign align, int tabOrder, const char* caption = "") {
+                                    TAlign align, int tabOrder, const char* caption = "",
+                                    TSpeedButton* F::*labels = nullptr) {
   TControlRow<F> row{};
   row.name = name;
   row.text = field;
@@ -93,6 +98,7 @@ constexpr TControlRow<F> StaticText(const char* name, TStaticText* F::*field, TB
   row.align = align;
   row.tabOrder = tabOrder;
   row.caption = caption;
+  row.labels = labels;
   return row;
 }
 

@@ -34,7 +34,7 @@ protected:
   explicit TForm(const TFormSettings& settings);
 
   // Creates the controls of the stored description in table order, binds them
-  // to the form's fields and handlers, and binds OnCreate.
+  // to the form's fields, handlers and labels, and binds OnCreate.
   template <class F>
   void Load(const TStoredForm<F>& stored);
 
@@ -70,6 +70,9 @@ void TForm::Load(const TStoredForm<F>& stored) {
       self.*row.text = Add<TStaticText>(row.name, row.TextSettings());
     }
   }
+  // Once every control exists: a pane may label a button of a later row.
+  for (const TControlRow<F>& row : stored.controls)
+    if (row.text && row.labels) (self.*row.text)->labelFor_ = self.*row.labels;
   if (stored.onCreate)
     OnCreate = [&self, handler = stored.onCreate](TObject* sender) { (self.*handler)(sender); };
 }

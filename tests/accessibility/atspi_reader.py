@@ -13,7 +13,8 @@ import pyatspi  # noqa: E402
 # bus; the names libatspi shows for them are not ("push button" is "button"
 # from at-spi2-core 2.56 on).
 from pyatspi import (ROLE_APPLICATION, ROLE_DIALOG, ROLE_FRAME,  # noqa: E402,F401
-                     ROLE_LABEL, ROLE_PUSH_BUTTON)
+                     ROLE_LABEL, ROLE_PUSH_BUTTON,
+                     RELATION_DESCRIBED_BY, RELATION_DESCRIPTION_FOR, RELATION_LABEL_FOR, RELATION_LABELLED_BY)
 from gi.repository import Atspi  # noqa: E402
 
 from atspi_session import wait_for
@@ -89,6 +90,15 @@ def extents(accessible):
 def actions(accessible):
     action = accessible.queryAction()
     return [(action.getName(i), action.getLocalizedName(i)) for i in range(action.nActions)]
+
+
+def relations(accessible):
+    """[(relation type, [targets])], as GetRelationSet answers."""
+    found = []
+    for relation in accessible.getRelationSet():
+        targets = [relation.getTarget(i) for i in range(relation.getNTargets())]
+        found.append((int(relation.getRelationType()), targets))
+    return found
 
 
 def press(accessible):

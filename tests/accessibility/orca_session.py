@@ -8,6 +8,7 @@ Orca writes its debug file through a block buffer, so that its last lines
 would wait for more; given a terminal it writes line by line. Its debug
 file is therefore a pseudo-terminal, copied to a file by this process."""
 
+import json
 import os
 import re
 import subprocess
@@ -41,7 +42,10 @@ _SCRIPT_ACTIVATED = re.compile(r"^\S+ - SCRIPT MANAGER: Activated$", re.MULTILIN
 
 
 class Orca:
-    def __init__(self, session):
+    def __init__(self, session, settings=None):
+        """settings: Orca's general settings to start with, as its
+        preferences dialog stores them (user-settings.conf), e.g.
+        {"enableMouseReview": True}."""
         self.session = session
         self.log = os.path.join(session.directory, "orca-debug.txt")
         self.spoken = os.path.join(session.directory, "spoken.txt")
@@ -63,6 +67,8 @@ class Orca:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         if not wait_for(lambda: "speech-dispatcher pronto" in self.utterances(), seconds=PATIENCE * 3):
             raise RuntimeError("speech-dispatcher's output module says nothing")
+        if settings:
+            self._write_settings(settings)
         self._copy_terminal_to_log()
         env["PATH"] = self._session_pgrep() + ":" + env["PATH"]
         # As python3, not "orca", so that this Orca keeps no other session's
@@ -83,6 +89,13 @@ class Orca:
 
     def started(self):
         return ("SPEECH OUTPUT", "Screen reader on.") in self.lines() and _SCRIPT_ACTIVATED.search(self.text())
+
+    def _write_settings(self, settings):
+        directory = os.path.join(self.session.env["XDG_DATA_HOME"], "orca")
+        os.makedirs(directory, exist_ok=True)
+        with open(os.path.join(directory, "user-settings.conf"), "w") as conf:
+            json.dump({"general": settings, "keybindings": {}, "pronunciations": {},
+                       "profiles": {"default": dict(settings, profile=["Default", "default"])}}, conf)
 
     def _session_pgrep(self):
         """Orca will not start while another Orca runs for the same user

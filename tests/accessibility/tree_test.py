@@ -156,6 +156,45 @@ class Tree(ProgramTestCase):
         self.assertTrue(wait_for(lambda: [reader.text(p) for p in self.panes()] == list(self.key.texts(1))))
         self.assertIs(self.main(), reader.ROLE_FRAME, SHOWN | INPUT | {"active"})
 
+    def read_in_order(self):
+        """The main frame's children as a reader reading object by object
+        meets them: role, name, description, and each relation with the
+        index of the sibling it points to."""
+        children = reader.children(reader.fresh(self.main()))
+
+        def where(target):
+            return children.index(target) if target in children else f"{target.name!r}, not a sibling"
+        return [(reader.role(child), child.name, child.description,
+                 sorted((kind, [where(t) for t in targets]) for kind, targets in reader.relations(child)))
+                for child in children]
+
+    def in_reading_order(self, couplet):
+        """Each statement, then its button, named by its hint and labelled and
+        described by the statement beside it; then the three below."""
+        text1, text2 = self.key.texts(couplet)
+        label, button = reader.ROLE_LABEL, reader.ROLE_PUSH_BUTTON
+
+        def label_for(i):
+            return [(reader.RELATION_LABEL_FOR, [i]), (reader.RELATION_DESCRIPTION_FOR, [i])]
+
+        def labelled_by(i):
+            return [(reader.RELATION_LABELLED_BY, [i]), (reader.RELATION_DESCRIBED_BY, [i])]
+        return [(label, text1, "", label_for(1)), (button, q.CHOOSE, text1, labelled_by(0)),
+                (label, text2, "", label_for(3)), (button, q.CHOOSE, text2, labelled_by(2)),
+                (button, q.RESTART, "", []), (button, q.QUIT, "", []), (button, q.HELP, "", [])]
+
+    def test_8_each_statement_then_its_button_which_it_labels_and_describes(self):
+        self.assertShowsCouplet(1)
+        self.assertEqual(self.read_in_order(), self.in_reading_order(1))
+        children = reader.children(self.main())
+        self.assertEqual([c.getIndexInParent() for c in children], list(range(len(children))))
+        # A choice: each button's description is the statement beside it now.
+        self.assertTrue(reader.press(self.main_buttons()["bc2"]))
+        self.assertShowsCouplet(17)
+        self.assertEqual(self.read_in_order(), self.in_reading_order(17))
+        self.assertTrue(reader.press(self.main_buttons()["start"]))
+        self.assertShowsCouplet(1)
+
 
 if __name__ == "__main__":
     program_fixture.run(sys.argv)

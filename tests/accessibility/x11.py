@@ -203,8 +203,12 @@ class Display:
 
     # -- input ---------------------------------------------------------------
 
-    def click(self, x, y, button=1):
+    def move_pointer(self, x, y):
         _xtst.XTestFakeMotionEvent(self.handle, -1, x, y, 0)
+        _xlib.XSync(self.handle, 0)
+
+    def click(self, x, y, button=1):
+        self.move_pointer(x, y)
         _xtst.XTestFakeButtonEvent(self.handle, button, 1, 0)
         _xtst.XTestFakeButtonEvent(self.handle, button, 0, 0)
         _xlib.XSync(self.handle, 0)

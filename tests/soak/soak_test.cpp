@@ -297,13 +297,21 @@ Spot ButtonAt(Target target) {
   }
 }
 
+// Where the target's button is in its form's table, as the program made it.
+int IndexIn(const TForm& form, const TControl* control) {
+  const auto& controls = form.Controls();
+  auto at = std::find_if(controls.begin(), controls.end(), [&](const auto& c) { return c.get() == control; });
+  if (at == controls.end()) throw std::logic_error("a control of another form");
+  return static_cast<int>(at - controls.begin());
+}
+
 std::pair<ReaderForm, int> TableIndex(Target target) {
   switch (target) {
-    case Target::Bc1: return {ReaderForm::Main, 0};
-    case Target::Bc2: return {ReaderForm::Main, 1};
-    case Target::Start: return {ReaderForm::Main, 2};
-    case Target::Help: return {ReaderForm::Main, 4};
-    case Target::AboutOk: return {ReaderForm::About, 1};
+    case Target::Bc1: return {ReaderForm::Main, IndexIn(*Form1, Form1->bc1)};
+    case Target::Bc2: return {ReaderForm::Main, IndexIn(*Form1, Form1->bc2)};
+    case Target::Start: return {ReaderForm::Main, IndexIn(*Form1, Form1->start)};
+    case Target::Help: return {ReaderForm::Main, IndexIn(*Form1, Form1->help)};
+    case Target::AboutOk: return {ReaderForm::About, IndexIn(*Form2, Form2->SpeedButton1)};
     default: throw std::logic_error("a reader presses buttons only");
   }
 }

@@ -43,10 +43,11 @@ TEST(MainWindow, ControlsStandWhereTheFormPlacesThem) {
     const char* name;
     TBounds bounds;
   };
+  // In reading order: each statement, the button that confirms it, then the three below.
   const Row rows[] = {
-      {"bc1", {264, 40, 23, 22}},   {"bc2", {264, 104, 23, 22}},  {"start", {96, 168, 23, 22}},
-      {"close", {128, 168, 23, 22}}, {"help", {160, 168, 23, 22}}, {"char1", {16, 24, 241, 57}},
-      {"char2", {16, 88, 241, 57}},
+      {"char1", {16, 24, 241, 57}},  {"bc1", {264, 40, 23, 22}},    {"char2", {16, 88, 241, 57}},
+      {"bc2", {264, 104, 23, 22}},   {"start", {96, 168, 23, 22}},  {"close", {128, 168, 23, 22}},
+      {"help", {160, 168, 23, 22}},
   };
   RunProgram([&] {
     ASSERT_EQ(Form1->Controls().size(), std::size(rows));

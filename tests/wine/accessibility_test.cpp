@@ -31,7 +31,38 @@ HWND WindowOf(IDispatch* object) {
   return handle;
 }
 
-TEST(Accessibility, AReaderFindsNamedControlsAndTheButtonsWalkTheKey) {
+// What a reader finds in the main window, walking its client object's
+// children in order, as a reader reading object by object does: each
+// statement, then its button, described by it; then the three below.
+struct Row {
+  long role;
+  std::wstring name, description;
+};
+
+std::vector<Row> MainWindowAsRead(int couplet) {
+  const Couplet& c = *GetCouplet(couplet);
+  const std::wstring text1 = Wide(c.text1), text2 = Wide(c.text2);
+  return {{ROLE_SYSTEM_STATICTEXT, text1, L""},
+          {ROLE_SYSTEM_PUSHBUTTON, L"carattere corretto", text1},
+          {ROLE_SYSTEM_STATICTEXT, text2, L""},
+          {ROLE_SYSTEM_PUSHBUTTON, L"carattere corretto", text2},
+          {ROLE_SYSTEM_PUSHBUTTON, L"Vai all'inizio", L""},
+          {ROLE_SYSTEM_PUSHBUTTON, L"Esci dal programma", L""},
+          {ROLE_SYSTEM_PUSHBUTTON, L"A proposito...", L""}};
+}
+
+// Whether each child says what its row does: role, name and description.
+bool ReadsAs(const std::vector<HWND>& children, const std::vector<Row>& rows) {
+  if (children.size() != rows.size()) return false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Answer answer = Reader::Ask(children[i]);
+    if (answer.role != rows[i].role || answer.name != rows[i].name || answer.description != rows[i].description)
+      return false;
+  }
+  return true;
+}
+
+TEST(Accessibility, AReaderFindsNamedControlsInReadingOrderAndTheButtonsWalkTheKey) {
   Reader reader;
   ProgramProcess program(QUIRANDEL_EXE);
   HWND main = ShownMainWindow(program);
@@ -42,26 +73,18 @@ TEST(Accessibility, AReaderFindsNamedControlsAndTheButtonsWalkTheKey) {
   EXPECT_EQ(window.role, ROLE_SYSTEM_CLIENT);
   EXPECT_EQ(window.name, L"Quirandel By Pomeletto");
 
-  struct Row {
-    long role;
-    std::wstring name;
-  };
-  const Couplet& first = *GetCouplet(1);
-  const Row rows[] = {
-      {ROLE_SYSTEM_PUSHBUTTON, L"carattere corretto"}, {ROLE_SYSTEM_PUSHBUTTON, L"carattere corretto"},
-      {ROLE_SYSTEM_PUSHBUTTON, L"Vai all'inizio"},     {ROLE_SYSTEM_PUSHBUTTON, L"Esci dal programma"},
-      {ROLE_SYSTEM_PUSHBUTTON, L"A proposito..."},     {ROLE_SYSTEM_STATICTEXT, Wide(first.text1)},
-      {ROLE_SYSTEM_STATICTEXT, Wide(first.text2)},
-  };
-  std::vector<HWND> controls = ControlsOf(main);
-  ASSERT_EQ(controls.size(), std::size(rows));
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
+  const std::vector<Row> rows = MainWindowAsRead(1);
+  std::vector<HWND> controls = ChildWindowsAsRead(main);
+  ASSERT_EQ(controls.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     Answer answer = Reader::Ask(controls[i]);
-    std::cout << "  control " << i << ": role " << answer.role << ", name \"" << Narrow(answer.name)
-              << "\", default action \"" << Narrow(answer.defaultAction) << "\"\n";
+    std::cout << "  child " << i << ": role " << answer.role << ", name \"" << Narrow(answer.name)
+              << "\", description \"" << Narrow(answer.description) << "\", default action \""
+              << Narrow(answer.defaultAction) << "\"\n";
     SCOPED_TRACE(i);
     EXPECT_EQ(answer.role, rows[i].role);
     EXPECT_EQ(answer.name, rows[i].name);
+    EXPECT_EQ(answer.description, rows[i].description);
     EXPECT_EQ(answer.defaultAction.empty(), rows[i].role != ROLE_SYSTEM_PUSHBUTTON);
     // Up to the control's own window object, whose parent is the form: the
     // object the system makes for any child window. (Under Wine that object,
@@ -75,10 +98,11 @@ TEST(Accessibility, AReaderFindsNamedControlsAndTheButtonsWalkTheKey) {
     object->Release();
   }
 
-  HWND bc1 = controls[0], pane1 = controls[5];
+  // Each choice: the panes' new statements, and each button's description with them.
+  HWND bc1 = controls[1];
   for (int next : {2, 3, 4}) {
     ASSERT_TRUE(Reader::DoDefaultAction(bc1));
-    EXPECT_TRUE(Eventually([&] { return TextOf(pane1) == Wide(GetCouplet(next)->text1); })) << "couplet " << next;
+    EXPECT_TRUE(Eventually([&] { return ReadsAs(controls, MainWindowAsRead(next)); })) << "couplet " << next;
   }
   ASSERT_TRUE(Reader::DoDefaultAction(bc1));
   HWND box = WaitForTopLevel(L"#32770", L"Lithops Identificato");
@@ -93,9 +117,9 @@ TEST(Accessibility, AReaderFindsNamedControlsAndTheButtonsWalkTheKey) {
       reinterpret_cast<LPARAM>(&texts));
   EXPECT_NE(std::find(texts.begin(), texts.end(), L"Lithops Zandor localis"), texts.end());
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(Eventually([&] { return TextOf(pane1) == Wide(first.text1); })) << "the key starts over";
+  EXPECT_TRUE(Eventually([&] { return ReadsAs(controls, rows); })) << "the key starts over";
 
-  HWND help = controls[4];
+  HWND help = controls[6];
   ASSERT_TRUE(Reader::DoDefaultAction(help));
   HWND about = WaitForTopLevel(nullptr, L"A proposito...");
   ASSERT_TRUE(about);
@@ -145,12 +169,12 @@ TEST(Accessibility, WrongAndLateQuestionsGetAnErrorOrNothing) {
   ASSERT_TRUE(main);
   std::vector<HWND> controls = ControlsOf(main);
   ASSERT_EQ(controls.size(), 7u);
-  HWND bc1 = controls[0], bc2 = controls[1], pane1 = controls[5];
+  HWND pane1 = controls[0], bc1 = controls[1], bc2 = controls[3];
   DWORD id = 0;
   GetWindowThreadProcessId(main, &id);
   HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
   ASSERT_TRUE(process);
-  ASSERT_TRUE(Reader::DoDefaultAction(controls[4]));  // the About window, opened and closed again
+  ASSERT_TRUE(Reader::DoDefaultAction(controls[6]));  // the About window, opened and closed again
   HWND about = WaitForTopLevel(nullptr, L"A proposito...");
   ASSERT_TRUE(about);
   std::vector<HWND> aboutControls = ControlsOf(about);
@@ -175,6 +199,14 @@ TEST(Accessibility, WrongAndLateQuestionsGetAnErrorOrNothing) {
       {"name of child VT_BSTR", bc1, kRunning, [](IAccessible* o, HWND) { return NameOf(o, Child(VT_BSTR, 0)); },
        {E_INVALIDARG}},
       {"name of child VT_EMPTY", pane1, kRunning, [](IAccessible* o, HWND) { return NameOf(o, Child(VT_EMPTY, 0)); },
+       {E_INVALIDARG}},
+      {"description of child 99", bc1, kRunning,
+       [](IAccessible* o, HWND) {
+         BSTR description = nullptr;
+         HRESULT result = o->get_accDescription(Child(VT_I4, 99), &description);
+         if (description) SysFreeString(description);
+         return result;
+       },
        {E_INVALIDARG}},
       {"role of child 99", bc1, kRunning,
        [](IAccessible* o, HWND) {
@@ -267,6 +299,9 @@ TEST(Accessibility, WrongAndLateQuestionsGetAnErrorOrNothing) {
        [](IAccessible*, HWND w) { return PostMessageW(w, WM_APP + 2, 0, 0) ? S_OK : E_FAIL; }, {S_OK}},
       {"name of a button after the program ended", bc1, kExited,
        [](IAccessible* o, HWND) { return SUCCEEDED(NameOf(o, kSelf)) ? S_OK : E_FAIL; }, {E_FAIL}},
+      {"description of a button after the program ended", bc2, kExited,
+       [](IAccessible* o, HWND) { return Reader::Text(o, &IAccessible::get_accDescription).empty() ? E_FAIL : S_OK; },
+       {E_FAIL}},
       {"name of a pane after the program ended", pane1, kExited,
        [](IAccessible* o, HWND) { return SUCCEEDED(NameOf(o, kSelf)) ? S_OK : E_FAIL; }, {E_FAIL}},
   };
@@ -375,11 +410,13 @@ TEST(Accessibility, EachObjectHasItsRoleAndExactlyItsStates) {
   constexpr long kForm = ROLE_SYSTEM_CLIENT, kButton = ROLE_SYSTEM_PUSHBUTTON, kText = ROLE_SYSTEM_STATICTEXT;
   constexpr long kFocusable = STATE_SYSTEM_FOCUSABLE, kFocused = STATE_SYSTEM_FOCUSED, kInvisible = STATE_SYSTEM_INVISIBLE,
                  kUnavailable = STATE_SYSTEM_UNAVAILABLE;
-  const char* const kMainNames[] = {"bc1", "bc2", "start", "close", "help", "char1", "char2"};
+  const std::pair<const char*, long> kMainControls[] = {{"char1", kText},  {"bc1", kButton},   {"char2", kText},
+                                                        {"bc2", kButton},   {"start", kButton}, {"close", kButton},
+                                                        {"help", kButton}};
   auto mainRows = [&](long formStates, long controlStates) {
     std::vector<ObjectRow> rows{{"main window", main, {kForm, formStates}}};
     for (std::size_t i = 0; i < controls.size(); ++i)
-      rows.push_back({kMainNames[i], controls[i], {i < 5 ? kButton : kText, controlStates}});
+      rows.push_back({kMainControls[i].first, controls[i], {kMainControls[i].second, controlStates}});
     return rows;
   };
   HWND about = nullptr;
@@ -398,14 +435,14 @@ TEST(Accessibility, EachObjectHasItsRoleAndExactlyItsStates) {
   // take the focus, and nothing of the program's is pressed or selected.
   ExpectExactly("at start", mainRows(kFocused | kFocusable, 0));
 
-  ASSERT_TRUE(Reader::DoDefaultAction(controls[4]));
+  ASSERT_TRUE(Reader::DoDefaultAction(controls[6]));
   about = WaitForTopLevel(nullptr, L"A proposito...");
   ASSERT_TRUE(about);
   aboutControls = ControlsOf(about);
   ASSERT_EQ(aboutControls.size(), 2u);
   ExpectExactly("the About window shown", both(mainRows(kFocusable, 0), aboutRows(kFocused | kFocusable, 0)));
 
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Reader::DoDefaultAction(controls[0]));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Reader::DoDefaultAction(controls[1]));
   HWND box = WaitForTopLevel(L"#32770", L"Lithops Identificato");
   ASSERT_TRUE(box);
   // The system's own objects, as Wine makes them for every window: client
@@ -453,8 +490,8 @@ TEST(Accessibility, AStoppedProgramKeepsNoReaderWaiting) {
     IAccessible* object;
   };
   std::vector<Held> held;
-  for (auto [what, window] : {std::pair<const char*, HWND>{"bc1, taken first", controls[0]},
-                              {"char1", controls[5]}, {"bc2, taken after a pane", controls[1]}}) {
+  for (auto [what, window] : {std::pair<const char*, HWND>{"bc1, taken first", controls[1]},
+                              {"char1", controls[0]}, {"bc2, taken after a pane", controls[3]}}) {
     held.push_back({what, Reader::ObjectOf(window)});
     ASSERT_TRUE(held.back().object) << what;
     EXPECT_FALSE(Reader::Text(held.back().object, &IAccessible::get_accName).empty()) << what;

@@ -23,6 +23,7 @@ Answer Reader::Ask(HWND window, LONG object) {
   VARIANT role{};
   if (accessible->get_accRole(kSelf, &role) == S_OK && role.vt == VT_I4) answer.role = role.lVal;
   answer.name = Text(accessible, &IAccessible::get_accName);
+  answer.description = Text(accessible, &IAccessible::get_accDescription);
   answer.defaultAction = Text(accessible, &IAccessible::get_accDefaultAction);
   accessible->Release();
   return answer;
@@ -75,6 +76,31 @@ std::vector<HWND> ControlsOf(HWND form) {
   return controls;
 }
 
+std::vector<HWND> ChildWindowsAsRead(HWND window) {
+  std::vector<HWND> windows;
+  IAccessible* client = Reader::ObjectOf(window);
+  if (!client) return windows;
+  VARIANT children[16];
+  LONG count = 0;
+  if (SUCCEEDED(AccessibleChildren(client, 0, 16, children, &count))) {
+    for (LONG i = 0; i < count; ++i) {
+      HWND child = nullptr;
+      IAccessible* object = nullptr;
+      // A child window's window object (under Wine, handed across processes,
+      // it answers IOleWindow but not IAccessible's questions).
+      if (children[i].vt == VT_DISPATCH && children[i].pdispVal &&
+          SUCCEEDED(children[i].pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&object)))) {
+        WindowFromAccessibleObject(object, &child);
+        object->Release();
+      }
+      windows.push_back(child);
+      VariantClear(&children[i]);
+    }
+  }
+  client->Release();
+  return windows;
+}
+
 HWND WaitForTopLevel(const wchar_t* className, const wchar_t* title) {
   HWND found = nullptr;
   if (!vcl::testing::Eventually([&] { return (found = FindWindowW(className, title)) && IsWindowVisible(found); }))
@@ -106,6 +132,7 @@ const char* EventName(DWORD event) {
     case EVENT_OBJECT_FOCUS: return "EVENT_OBJECT_FOCUS";
     case EVENT_OBJECT_STATECHANGE: return "EVENT_OBJECT_STATECHANGE";
     case EVENT_OBJECT_NAMECHANGE: return "EVENT_OBJECT_NAMECHANGE";
+    case EVENT_OBJECT_DESCRIPTIONCHANGE: return "EVENT_OBJECT_DESCRIPTIONCHANGE";
     case EVENT_OBJECT_LIVEREGIONCHANGED: return "EVENT_OBJECT_LIVEREGIONCHANGED";
     default: return nullptr;
   }
@@ -133,7 +160,8 @@ std::string WinEvent::ToString() const {
                 objectName ? objectName : "object", static_cast<long>(child));
   std::string line = head;
   if (!eventName) line += " (0x" + std::to_string(event) + ")";
-  return line + " name \"" + Narrow(name) + "\"";
+  line += " name \"" + Narrow(name) + "\"";
+  return description.empty() ? line : line + " description \"" + Narrow(description) + "\"";
 }
 
 WinEventRecorder::WinEventRecorder(DWORD process) {
@@ -173,22 +201,29 @@ void CALLBACK WinEventRecorder::Hook(HWINEVENTHOOK, DWORD event, HWND window, LO
     std::lock_guard lock(self->mutex_);
     at = self->events_.size();
     cleared = self->clears_;
-    self->events_.push_back({event, window, object, child, {}});
+    self->events_.push_back({event, window, object, child, {}, {}});
   }
-  std::wstring said;
+  std::wstring said[2];
   IAccessible* accessible = nullptr;
   VARIANT which{};
   if (SUCCEEDED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child), &accessible,
                                           &which)) &&
       accessible) {
-    BSTR name = nullptr;
-    if (accessible->get_accName(which, &name) == S_OK && name) said = name;
-    if (name) SysFreeString(name);
+    int i = 0;
+    for (auto get : {&IAccessible::get_accName, &IAccessible::get_accDescription}) {
+      BSTR text = nullptr;
+      if ((accessible->*get)(which, &text) == S_OK && text) said[i] = text;
+      if (text) SysFreeString(text);
+      ++i;
+    }
     VariantClear(&which);
     accessible->Release();
   }
   std::lock_guard lock(self->mutex_);
-  if (self->clears_ == cleared) self->events_[at].name = said;
+  if (self->clears_ == cleared) {
+    self->events_[at].name = said[0];
+    self->events_[at].description = said[1];
+  }
 }
 
 std::vector<WinEvent> WinEventRecorder::Events() const {

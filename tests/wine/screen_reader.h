@@ -25,6 +25,7 @@ inline const VARIANT kSelf = [] {
 struct Answer {
   long role = -1;
   std::wstring name;
+  std::wstring description;
   std::wstring defaultAction;
 };
 
@@ -53,16 +54,21 @@ HWND ShownMainWindow(vcl::testing::ProgramProcess& program);
 
 // The form's controls in the order the form made them.
 std::vector<HWND> ControlsOf(HWND form);
+// The windows of the children of a window's client object, in the order a
+// reader walks them (AccessibleChildren), as each says through IOleWindow
+// (what WindowFromAccessibleObject asks).
+std::vector<HWND> ChildWindowsAsRead(HWND window);
 HWND WaitForTopLevel(const wchar_t* className, const wchar_t* title);
 std::wstring TextOf(HWND window);
 
-// One WinEvent as a reader's hook received it, with the name that the
-// object it names gave at that moment (AccessibleObjectFromEvent, get_accName).
+// One WinEvent as a reader's hook received it, with the name and the
+// description that the object it names gave at that moment
+// (AccessibleObjectFromEvent, get_accName, get_accDescription).
 struct WinEvent {
   DWORD event = 0;
   HWND window = nullptr;
   LONG object = 0, child = 0;
-  std::wstring name;
+  std::wstring name, description;
   std::string ToString() const;
 };
 

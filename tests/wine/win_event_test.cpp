@@ -26,10 +26,11 @@ struct Expected {
   HWND window;
   LONG object;
   std::wstring name;  // what the object says when the hook asks; empty: anything
+  std::wstring description = {};  // likewise
 
   bool Matches(const WinEvent& seen) const {
     return seen.event == event && seen.window == window && seen.object == object && seen.child == CHILDID_SELF &&
-           (name.empty() || seen.name == name);
+           (name.empty() || seen.name == name) && (description.empty() || seen.description == description);
   }
 };
 
@@ -68,14 +69,22 @@ bool Said(const std::vector<WinEvent>& heard, DWORD event) {
   return std::any_of(heard.begin(), heard.end(), [&](const WinEvent& seen) { return seen.event == event; });
 }
 
+// The main window's statements and the buttons that confirm them.
+struct Choices {
+  HWND pane1, bc1, pane2, bc2;
+};
+
 // The couplet's two statements, each as its pane's name changes and as the
-// live region that it is speaks.
-std::vector<Expected> CoupletSaid(HWND pane1, HWND pane2, int couplet) {
-  const Couplet& c = *GetCouplet(couplet);
-  return {{EVENT_OBJECT_NAMECHANGE, pane1, OBJID_CLIENT, Wide(c.text1)},
-          {EVENT_OBJECT_LIVEREGIONCHANGED, pane1, OBJID_CLIENT, Wide(c.text1)},
-          {EVENT_OBJECT_NAMECHANGE, pane2, OBJID_CLIENT, Wide(c.text2)},
-          {EVENT_OBJECT_LIVEREGIONCHANGED, pane2, OBJID_CLIENT, Wide(c.text2)}};
+// live region that it is speaks, and as the description of its button.
+std::vector<Expected> CoupletSaid(const Choices& c, int couplet) {
+  const Couplet& texts = *GetCouplet(couplet);
+  const std::wstring text1 = Wide(texts.text1), text2 = Wide(texts.text2);
+  return {{EVENT_OBJECT_NAMECHANGE, c.pane1, OBJID_CLIENT, text1},
+          {EVENT_OBJECT_LIVEREGIONCHANGED, c.pane1, OBJID_CLIENT, text1},
+          {EVENT_OBJECT_DESCRIPTIONCHANGE, c.bc1, OBJID_CLIENT, L"carattere corretto", text1},
+          {EVENT_OBJECT_NAMECHANGE, c.pane2, OBJID_CLIENT, text2},
+          {EVENT_OBJECT_LIVEREGIONCHANGED, c.pane2, OBJID_CLIENT, text2},
+          {EVENT_OBJECT_DESCRIPTIONCHANGE, c.bc2, OBJID_CLIENT, L"carattere corretto", text2}};
 }
 
 // Whether the process has loaded the library. Wine loads ole32 into every
@@ -100,32 +109,11 @@ bool Loaded(DWORD process, const wchar_t* library) {
 // object, walking its children as it does to read a dialog box's text.
 std::vector<std::wstring> TextsInside(HWND window) {
   std::vector<std::wstring> texts;
-  IAccessible* client = Reader::ObjectOf(window);
-  if (!client) return texts;
-  VARIANT children[16];
-  LONG count = 0;
-  if (SUCCEEDED(AccessibleChildren(client, 0, 16, children, &count))) {
-    for (LONG i = 0; i < count; ++i) {
-      if (children[i].vt == VT_DISPATCH && children[i].pdispVal) {
-        IAccessible* child = nullptr;
-        if (SUCCEEDED(children[i].pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&child)))) {
-          // A child window's window object: its client is what it shows.
-          IAccessible* shown = nullptr;
-          HWND childWindow = nullptr;
-          if (SUCCEEDED(WindowFromAccessibleObject(child, &childWindow)) && childWindow)
-            shown = Reader::ObjectOf(childWindow);
-          VARIANT role{};
-          if (shown && shown->get_accRole(kSelf, &role) == S_OK && role.vt == VT_I4 &&
-              role.lVal == ROLE_SYSTEM_STATICTEXT)
-            texts.push_back(Reader::Text(shown, &IAccessible::get_accName));
-          if (shown) shown->Release();
-          child->Release();
-        }
-      }
-      VariantClear(&children[i]);
-    }
+  for (HWND child : ChildWindowsAsRead(window)) {
+    // A child window's window object: its client is what it shows.
+    Answer shown = child ? Reader::Ask(child) : Answer{};
+    if (shown.role == ROLE_SYSTEM_STATICTEXT) texts.push_back(shown.name);
   }
-  client->Release();
   return texts;
 }
 
@@ -138,19 +126,20 @@ TEST(WinEvents, AReaderHearsEachCoupletTheAnnouncementsEndAndTheAboutWindow) {
   GetWindowThreadProcessId(main, &process);
   std::vector<HWND> controls = ControlsOf(main);
   ASSERT_EQ(controls.size(), 7u);
-  HWND bc1 = controls[0], help = controls[4], pane1 = controls[5], pane2 = controls[6];
+  const Choices choices{controls[0], controls[1], controls[2], controls[3]};
+  HWND bc1 = choices.bc1, help = controls[6];
 
   EXPECT_FALSE(Loaded(process, L"oleacc.dll")) << "nothing of accessibility loads before a reader asks";
   WinEventRecorder recorder(process);
-  Reader::Ask(pane1);  // a reader looks at the panes, and from then on hears them
-  Reader::Ask(pane2);
+  Reader::Ask(choices.pane1);  // a reader looks at the panes, and from then on hears them
+  Reader::Ask(choices.pane2);
   EXPECT_TRUE(Loaded(process, L"oleacc.dll"));
 
   ASSERT_TRUE(Reader::DoDefaultAction(bc1));
-  EXPECT_TRUE(Hear(recorder, "a choice: couplet 2", CoupletSaid(pane1, pane2, 2)));
+  EXPECT_TRUE(Hear(recorder, "a choice: couplet 2", CoupletSaid(choices, 2)));
   for (int next : {3, 4}) {
     ASSERT_TRUE(Reader::DoDefaultAction(bc1));
-    EXPECT_TRUE(Hear(recorder, "a choice", CoupletSaid(pane1, pane2, next)));
+    EXPECT_TRUE(Hear(recorder, "a choice", CoupletSaid(choices, next)));
   }
 
   ASSERT_TRUE(Reader::DoDefaultAction(bc1));
@@ -164,7 +153,7 @@ TEST(WinEvents, AReaderHearsEachCoupletTheAnnouncementsEndAndTheAboutWindow) {
                 {EVENT_OBJECT_FOCUS, GetDlgItem(box, IDOK), OBJID_CLIENT, {}}};
   EXPECT_TRUE(Hear(recorder, "the announcement opens (the system's message box)", boxOpens));
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  std::vector<Expected> boxCloses = CoupletSaid(pane1, pane2, 1);
+  std::vector<Expected> boxCloses = CoupletSaid(choices, 1);
   if (toldOfTheBox) boxCloses.insert(boxCloses.begin(), {EVENT_SYSTEM_DIALOGEND, box, OBJID_WINDOW, {}});
   EXPECT_TRUE(Hear(recorder, "the announcement closes: couplet 1", boxCloses));
 

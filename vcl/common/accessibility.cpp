@@ -34,7 +34,18 @@ TAccessibleDescription Describe(const TControl& control) {
   // A speed button is named by its hint, as the mouse user reads it, or else by its caption.
   auto& button = dynamic_cast<const TSpeedButton&>(control);
   const char* hint = button.Hint();
-  return Button(hint && *hint ? hint : button.Caption());
+  TAccessibleDescription described = Button(hint && *hint ? hint : button.Caption());
+  // Two buttons of one hint are told apart by what each confirms.
+  if (const TStaticText* label = LabelOf(control)) described.description = label->Caption();
+  return described;
+}
+
+const TStaticText* LabelOf(const TControl& control) {
+  for (const auto& other : control.Owner().Controls()) {
+    auto* pane = dynamic_cast<const TStaticText*>(other.get());
+    if (pane && pane->LabelFor() == &control) return pane;
+  }
+  return nullptr;
 }
 
 TAccessibleDescription DescribeMessageBox(const std::string& title) {

@@ -214,5 +214,6 @@ void TStaticText::SetCaption(std::string_view text) {
   if (native_->window) {
     SetWindowTextW(native_->window, Wide(text).c_str());
     AnnounceTextChange(native_->window);
+    if (labelFor_ && labelFor_->native().window) AnnounceDescriptionChange(labelFor_->native().window);
   }
 }

@@ -195,7 +195,9 @@ public:
     return Text(child, name, [](const AccessibleFacts& facts) { return facts.name; });
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override { return None(child, value); }
-  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override { return None(child, text); }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* text) override {
+    return Text(child, text, [](const AccessibleFacts& facts) { return facts.description; });
+  }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
     if (!role) return E_POINTER;
     if (!IsSelf(child)) return E_INVALIDARG;
@@ -344,6 +346,7 @@ AccessibleFacts FactsOf(const TAccessibleDescription& description) {
     case TAccessibleRole::Label: facts.role = ROLE_SYSTEM_STATICTEXT; break;
   }
   facts.name = Wide(description.name);
+  facts.description = Wide(description.description);
   if (description.pressable) facts.defaultAction = Wide(kPressActionLabel);
   return facts;
 }
@@ -395,6 +398,10 @@ void AnnounceTextChange(HWND text) {
   if (!IsWindowVisible(text)) return;  // nothing to say of what does not show
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, text, OBJID_CLIENT, CHILDID_SELF);
   NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, text, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void AnnounceDescriptionChange(HWND control) {
+  if (IsWindowVisible(control)) NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, control, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void MarkLiveRegion(HWND text) {

@@ -12,6 +12,7 @@ namespace win32_backend {
 struct AccessibleFacts {
   long role = 0;               // ROLE_SYSTEM_...
   std::wstring name;           // what the reader says
+  std::wstring description;    // what it says after the name; empty: none
   std::wstring defaultAction;  // empty: none
 };
 
@@ -46,6 +47,9 @@ void ForgetAccessibleObject(HWND window);
 // it is a polite live region, readers say the new text without being asked
 // (as they do not for a name change alone, away from the focus).
 void AnnounceTextChange(HWND text);
+// A control whose description changed while it shows: a button whose label,
+// the pane beside it, has a new text.
+void AnnounceDescriptionChange(HWND control);
 // Marks the window's object as a polite live region (Dynamic Annotation's
 // LiveSetting, through COM), and takes the mark off before the window goes.
 // Marked when a reader first asks for the object, so that nothing of COM

@@ -43,6 +43,14 @@ DBusMessage* AnswerAccessible(const Call& call) {
     out.Int(IndexInParent(node));
   } else if (m == "GetRelationSet") {
     out.Open(DBUS_TYPE_ARRAY, "(ua(so))");
+    for (const Relation& relation : Relations(node)) {
+      out.Open(DBUS_TYPE_STRUCT);
+      out.UInt(relation.type);
+      out.Open(DBUS_TYPE_ARRAY, "(so)");
+      for (const Node& target : relation.targets) WriteReference(out, target);
+      out.Close();
+      out.Close();
+    }
     out.Close();
   } else if (m == "GetRole") {
     out.UInt(node.kind == Kind::Application ? ApplicationRole() : RoleNumber(facts.role));

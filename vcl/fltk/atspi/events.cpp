@@ -23,6 +23,7 @@ struct FormState {
   bool sensitive = false;  // takes input: no box open above it
   std::string description;
   std::vector<std::string> texts;  // each control's, empty for buttons
+  std::vector<std::string> descriptions;  // each control's
 };
 
 struct Snapshot {
@@ -48,6 +49,7 @@ Snapshot Take() {
     for (const Node& control : Children(form)) {
       TAccessibleDescription facts = Facts(control);
       state.texts.push_back(facts.role == TAccessibleRole::Label ? facts.text : std::string());
+      state.descriptions.push_back(facts.description);
     }
     now.forms.push_back(std::move(state));
   }
@@ -201,6 +203,16 @@ void EmitDifferences(const Snapshot& was, const Snapshot& now) {
       Emit(pane, kObject, "TextChanged", "delete", 0, CharacterCount(before[j]), Value::String, before[j]);
       Emit(pane, kObject, "TextChanged", "insert", 0, CharacterCount(texts[j]), Value::String, texts[j]);
       Emit(pane, kObject, "PropertyChange", "accessible-name", 0, 0, Value::String, texts[j]);
+    }
+  }
+  // Controls whose description changed with them: the buttons that the panes label.
+  for (std::size_t i = 0; i < forms; ++i) {
+    if (!stayed(i)) continue;
+    const std::vector<std::string>& descriptions = now.forms[i].descriptions;
+    for (std::size_t j = 0; j < descriptions.size(); ++j) {
+      if (j >= old(i).descriptions.size() || old(i).descriptions[j] == descriptions[j]) continue;
+      Node control{Kind::Control, static_cast<int>(i), static_cast<int>(j), 0};
+      Emit(control, kObject, "PropertyChange", "accessible-description", 0, 0, Value::String, descriptions[j]);
     }
   }
   for (std::size_t i = 0; i < forms; ++i)

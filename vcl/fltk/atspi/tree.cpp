@@ -144,6 +144,7 @@ TAccessibleDescription Facts(const Node& node) {
   // The forms' texts are Windows-1252; the box's arrive here already in UTF-8.
   auto utf8 = [](TAccessibleDescription d) {
     d.name = Utf8FromWindows1252(d.name);
+    d.description = Utf8FromWindows1252(d.description);
     d.text = Utf8FromWindows1252(d.text);
     return d;
   };
@@ -172,6 +173,7 @@ TAccessibleDescription Facts(const Node& node) {
 }
 
 std::string DescriptionOf(const Node& node) {
+  if (node.kind == Kind::Control) return Facts(node).description;
   if (node.kind != Kind::Form) return {};
   std::string description;
   for (const Node& child : Children(node)) {
@@ -181,6 +183,30 @@ std::string DescriptionOf(const Node& node) {
     description += facts.text;
   }
   return description;
+}
+
+namespace {
+
+// The object of one of a form's controls.
+std::optional<Node> NodeOf(const Node& form, const TControl* control) {
+  const auto& controls = FormOf(form)->Controls();
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    if (controls[i].get() == control) return Node{Kind::Control, form.form, static_cast<int>(i), 0};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Relation> Relations(const Node& node) {
+  enum : unsigned { kLabelFor = 1, kLabelledBy = 2, kDescriptionFor = 17, kDescribedBy = 18 };
+  TControl* control = ControlOf(node);
+  if (!control) return {};
+  auto* pane = dynamic_cast<TStaticText*>(control);
+  if (std::optional<Node> button = pane && pane->LabelFor() ? NodeOf(node, pane->LabelFor()) : std::nullopt)
+    return {{kLabelFor, {*button}}, {kDescriptionFor, {*button}}};
+  if (std::optional<Node> label = LabelOf(*control) ? NodeOf(node, LabelOf(*control)) : std::nullopt)
+    return {{kLabelledBy, {*label}}, {kDescribedBy, {*label}}};
+  return {};
 }
 
 std::optional<Node> Parent(const Node& node) {

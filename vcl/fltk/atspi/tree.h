@@ -39,10 +39,20 @@ OpenBox* BoxOf(const Node& node);
 Fl_Window* WindowOf(const Node& node);
 Fl_Widget* WidgetOf(const Node& node);
 
-// Role, name (UTF-8), text and action, from the layer's one description.
+// Role, name (UTF-8), description, text and action, from the layer's one description.
 TAccessibleDescription Facts(const Node& node);
-// A form's description: what its panes say, one per line.
+// An object's description: a form's, what its panes say, one per line; a
+// control's, the text of the pane that labels it.
 std::string DescriptionOf(const Node& node);
+
+// An object's relations to others, by AT-SPI's relation numbers: a button
+// is labelled and described by its pane, and the pane is the label and the
+// description of the button.
+struct Relation {
+  unsigned type = 0;
+  std::vector<Node> targets;
+};
+std::vector<Relation> Relations(const Node& node);
 
 // Whether a form is one of the application's children: shown, minimised or
 // not (a minimised window is still the program's, as on Windows; it only
