@@ -73,3 +73,22 @@ TEST(TabStops, KeepAFifthOfALineClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// A squeezed run's words stand closer, word by word, its last word by the
+// whole squeeze: where the pane draws each word and where a screen reader is
+// told each character is.
+TEST(SqueezedRun, ItsSpacesGiveUpTheSqueezeWordByWord) {
+  TextRun run{0, "uno due tre", 3};
+  EXPECT_EQ(SqueezedBefore(run, 0), 0) << "the first word where it is";
+  EXPECT_EQ(SqueezedBefore(run, 3), 0) << "the space after it too";
+  EXPECT_EQ(SqueezedBefore(run, 4), 2) << "half of three, rounded";
+  EXPECT_EQ(SqueezedBefore(run, 8), 3) << "the last word by the whole squeeze";
+  EXPECT_EQ(SqueezedBefore(run, 11), 3) << "and the run's end";
+  EXPECT_EQ(SqueezedBefore(run, 99), 3) << "past the end: the end";
+  EXPECT_EQ(SqueezedBefore(TextRun{0, "una", 2}, 3), 0) << "no space to take it from";
+  EXPECT_EQ(SqueezedBefore(TextRun{0, "uno due", 0}, 7), 0) << "not squeezed";
+}
+
+}  // namespace

@@ -113,3 +113,12 @@ std::string JoinedRuns(const TextLine& line) {
   for (const TextRun& run : line.runs) joined += (&run == &line.runs.front() ? "" : "\t") + run.text;
   return joined;
 }
+
+int SqueezedBefore(const TextRun& run, std::size_t byte) {
+  const auto spaces = [&](std::size_t end) {
+    return static_cast<int>(std::count(run.text.begin(), run.text.begin() + static_cast<std::ptrdiff_t>(end), ' '));
+  };
+  const int gaps = spaces(run.text.size());
+  if (run.squeeze == 0 || gaps == 0) return 0;
+  return (run.squeeze * spaces(std::min(byte, run.text.size())) + gaps / 2) / gaps;
+}

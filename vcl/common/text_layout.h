@@ -46,5 +46,10 @@ std::vector<TextLine> LayOutLines(std::string_view utf8, int width, TabStops tab
 // that would come too close goes on to the next stop.
 TabStops FittedTabStops(std::string_view utf8, int width, TabStops design, const TextMeasure& measure);
 
+// How many of a run's squeezed pixels its spaces before `byte` give up: the
+// squeeze shared out word by word, so that the run's last word ends `squeeze`
+// pixels to the left of where the face would put it.
+int SqueezedBefore(const TextRun& run, std::size_t byte);
+
 // A line's words: its runs' texts, joined by TABs.
 std::string JoinedRuns(const TextLine& line);

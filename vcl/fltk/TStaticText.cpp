@@ -77,16 +77,12 @@ namespace {
 
 // A run whose spaces give up `squeeze` pixels between them, word by word.
 void DrawSqueezed(const TextRun& run, int x, int baseline) {
-  const int gaps = static_cast<int>(std::count(run.text.begin(), run.text.end(), ' '));
-  int gap = 0;
   std::size_t start = 0;
   while (start <= run.text.size()) {
     std::size_t end = std::min(run.text.find(' ', start), run.text.size());
     const int offset = static_cast<int>(fl_width(run.text.c_str(), static_cast<int>(start)) + 0.5);
-    const int taken = (run.squeeze * gap + gaps / 2) / gaps;
-    fl_draw(run.text.c_str() + start, static_cast<int>(end - start), x + offset - taken, baseline);
+    fl_draw(run.text.c_str() + start, static_cast<int>(end - start), x + offset - SqueezedBefore(run, start), baseline);
     start = end + 1;
-    ++gap;
   }
 }
 

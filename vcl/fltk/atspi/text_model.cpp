@@ -50,8 +50,12 @@ TextModel::TextModel(std::string utf8, const std::vector<TextLine>& lines, Rect 
         for (std::size_t skipped = cursor; skipped < found; ++skipped)
           if (!Continuation(static_cast<unsigned char>(utf8_[skipped])))
             rects_[static_cast<std::size_t>(charAt(skipped))] = {penX, top, 0, lineHeight};
-        int left = origin.x + run.x + static_cast<int>(fl_width(run.text.c_str(), static_cast<int>(i)) + 0.5);
-        int right = origin.x + run.x + static_cast<int>(fl_width(run.text.c_str(), static_cast<int>(i + length)) + 0.5);
+        // Where the pane draws it: a squeezed run's words stand closer.
+        int left = origin.x + run.x + static_cast<int>(fl_width(run.text.c_str(), static_cast<int>(i)) + 0.5) -
+                   SqueezedBefore(run, i);
+        int right = origin.x + run.x +
+                    static_cast<int>(fl_width(run.text.c_str(), static_cast<int>(i + length)) + 0.5) -
+                    SqueezedBefore(run, i + length);
         rects_[static_cast<std::size_t>(charAt(found))] = {left, top, right - left, lineHeight};
         penX = right;
         cursor = found + length;
