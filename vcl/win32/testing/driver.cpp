@@ -42,11 +42,23 @@ struct UserSession {
   std::thread thread;
   HANDLE done = nullptr;  // set when the user has finished
   std::exception_ptr error;
+  std::chrono::steady_clock::time_point started;
 } session;
+
+// A main window that never shows (seen once under Wine on a machine busy
+// with a hundred tests, its desktop process gone) fails the test, rather
+// than leaving it waiting for ever.
+constexpr std::chrono::seconds kLongestStart{60};
 
 void StartUserWhenShown() {
   TForm* main = Application->MainForm();
-  if (!main || !main->Visible() || session.thread.joinable()) return;
+  if (session.thread.joinable()) return;
+  if (!main || !main->Visible()) {
+    if (std::chrono::steady_clock::now() - session.started < kLongestStart || session.error) return;
+    session.error = std::make_exception_ptr(std::runtime_error("the main window was not shown within a minute"));
+    Application->Terminate();
+    return;
+  }
   KillTimer(driverWindow, kStartTimer);
   UpdateWindow(main->native().window);
   session.thread = std::thread([] {
@@ -247,7 +259,7 @@ std::optional<ScreenPoint> CloseBoxOf(HWND window) {
 
 int RunWithUser(const std::function<int()>& program, const std::function<void()>& user) {
   CreateDriverWindow();
-  session = UserSession{&user, {}, CreateEventW(nullptr, TRUE, FALSE, nullptr), {}};
+  session = UserSession{&user, {}, CreateEventW(nullptr, TRUE, FALSE, nullptr), {}, std::chrono::steady_clock::now()};
   SetTimer(driverWindow, kStartTimer, 10, nullptr);
   int result = program();
   KillTimer(driverWindow, kStartTimer);
@@ -261,7 +273,7 @@ int RunWithUser(const std::function<int()>& program, const std::function<void()>
       }
     }
     session.thread.join();
-  } else {
+  } else if (!session.error) {
     session.error = std::make_exception_ptr(std::runtime_error("the program ended before its window was shown"));
   }
   CloseHandle(session.done);
