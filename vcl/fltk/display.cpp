@@ -4,6 +4,7 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
+#include <X11/extensions/Xdbe.h>
 
 #include <errno.h>
 #include <unistd.h>
@@ -105,6 +106,13 @@ const bool kOptionsGiven = [] {
 // which FLTK does without an input method. Defined here, in the program, this
 // takes the place of Xlib's for every caller, and there is no input method.
 extern "C" XIM XOpenIM(Display*, XrmDatabase, char*, char*) { return nullptr; }
+
+// FLTK asks the server for its double-buffer extension as the first window is
+// first drawn: three round trips before the first frame, to swap buffers that
+// a back pixmap, FLTK's other way, fills and copies with the same pixels and
+// no question asked. Defined here, it answers for the server that the
+// extension is absent.
+extern "C" Status XdbeQueryExtension(Display*, int*, int*) { return 0; }
 
 namespace fltk_backend {
 
