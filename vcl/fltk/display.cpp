@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/extensions/Xdbe.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <errno.h>
 #include <unistd.h>
@@ -113,6 +114,10 @@ extern "C" XIM XOpenIM(Display*, XrmDatabase, char*, char*) { return nullptr; }
 // no question asked. Defined here, it answers for the server that the
 // extension is absent.
 extern "C" Status XdbeQueryExtension(Display*, int*, int*) { return 0; }
+
+// FLTK asks for the XFIXES extension as it opens the display, two round trips,
+// only to tell a program that the clipboard changed; no form asks that.
+extern "C" Bool XFixesQueryExtension(Display*, int*, int*) { return False; }
 
 namespace fltk_backend {
 
