@@ -35,9 +35,10 @@ int ReportXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
-// The atoms FLTK and the form layer intern as the display opens and the first
-// window is shown, one round trip each; asked for together, they cost one
-// round trip, and Xlib answers the later single requests from its cache.
+// The atoms FLTK and the form layer intern as the display opens, the desktop's
+// scale is asked and the first window is shown, one round trip each; asked for
+// together, they cost one round trip, and Xlib answers the later single
+// requests from its cache.
 constexpr const char* kAtoms[] = {
     "WM_DELETE_WINDOW", "WM_PROTOCOLS", "_MOTIF_WM_HINTS", "TARGETS", "CLIPBOARD", "TIMESTAMP",
     "PRIMARY_TIMESTAMP", "CLIPBOARD_TIMESTAMP", "XdndAware", "XdndSelection", "XdndEnter", "XdndTypeList",
@@ -49,6 +50,8 @@ constexpr const char* kAtoms[] = {
     "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_DIALOG",
     "_NET_WM_STATE_MODAL", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_USER_TIME", "_NET_FRAME_EXTENTS",
     "_NET_CURRENT_DESKTOP",
+    // The owner of the first screen's XSETTINGS, asked for the desktop's scale.
+    "_XSETTINGS_S0",
 };
 
 // Without its display the program can do nothing more: one line, and the end.
