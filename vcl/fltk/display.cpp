@@ -4,6 +4,8 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
+#include <X11/extensions/Xdbe.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <errno.h>
 #include <unistd.h>
@@ -33,9 +35,10 @@ int ReportXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
-// The atoms FLTK and the form layer intern as the display opens and the first
-// window is shown, one round trip each; asked for together, they cost one
-// round trip, and Xlib answers the later single requests from its cache.
+// The atoms FLTK and the form layer intern as the display opens, the desktop's
+// scale is asked and the first window is shown, one round trip each; asked for
+// together, they cost one round trip, and Xlib answers the later single
+// requests from its cache.
 constexpr const char* kAtoms[] = {
     "WM_DELETE_WINDOW", "WM_PROTOCOLS", "_MOTIF_WM_HINTS", "TARGETS", "CLIPBOARD", "TIMESTAMP",
     "PRIMARY_TIMESTAMP", "CLIPBOARD_TIMESTAMP", "XdndAware", "XdndSelection", "XdndEnter", "XdndTypeList",
@@ -47,6 +50,8 @@ constexpr const char* kAtoms[] = {
     "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_DIALOG",
     "_NET_WM_STATE_MODAL", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_USER_TIME", "_NET_FRAME_EXTENTS",
     "_NET_CURRENT_DESKTOP",
+    // The owner of the first screen's XSETTINGS, asked for the desktop's scale.
+    "_XSETTINGS_S0",
 };
 
 // Without its display the program can do nothing more: one line, and the end.
@@ -105,6 +110,17 @@ const bool kOptionsGiven = [] {
 // which FLTK does without an input method. Defined here, in the program, this
 // takes the place of Xlib's for every caller, and there is no input method.
 extern "C" XIM XOpenIM(Display*, XrmDatabase, char*, char*) { return nullptr; }
+
+// FLTK asks the server for its double-buffer extension as the first window is
+// first drawn: three round trips before the first frame, to swap buffers that
+// a back pixmap, FLTK's other way, fills and copies with the same pixels and
+// no question asked. Defined here, it answers for the server that the
+// extension is absent.
+extern "C" Status XdbeQueryExtension(Display*, int*, int*) { return 0; }
+
+// FLTK asks for the XFIXES extension as it opens the display, two round trips,
+// only to tell a program that the clipboard changed; no form asks that.
+extern "C" Bool XFixesQueryExtension(Display*, int*, int*) { return False; }
 
 namespace fltk_backend {
 

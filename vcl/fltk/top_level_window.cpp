@@ -38,6 +38,20 @@ int FramedEvent(void* event, void*) {
   return 0;  // FLTK sees it as before
 }
 
+// A window is drawn as soon as it is mapped: the server shows what is drawn
+// from then on, and its Expose comes right after. FLTK, handling the map
+// first, asks the server where the window stands, two round trips that the
+// first frame would otherwise wait for.
+int DrawnOnMap(void* event, void*) {
+  const XEvent& e = *static_cast<const XEvent*>(event);
+  if (e.type != MapNotify) return 0;
+  Fl_Window* window = fl_find(e.xmap.window);
+  if (!window || !dynamic_cast<TopLevelWindow*>(window) || !Fl_X::i(window)->wait_for_expose) return 0;
+  Fl_X::i(window)->wait_for_expose = 0;
+  Fl::flush();
+  return 0;  // FLTK sees it as before
+}
+
 TopLevelWindow::TopLevelWindow(int frameLeft, int frameTop, int width, int height, WindowRole windowRole)
     : Fl_Double_Window(frameLeft, frameTop, width, height),
       role(windowRole),
@@ -75,7 +89,8 @@ void TopLevelWindow::CreateUnmapped() {
 // had last, or any window of the program had; what the manager then draws
 // is checked once it is known.
 void TopLevelWindow::PlaceBeforeMap() {
-  static const bool watching = (Fl::add_system_handler(FramedEvent, nullptr), true);
+  static const bool watching =
+      (Fl::add_system_handler(FramedEvent, nullptr), Fl::add_system_handler(DrawnOnMap, nullptr), true);
   (void)watching;
   Edges guess;
   if (ManagerRuns()) {
