@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -40,15 +41,39 @@ DWORD uiThread = 0;
 struct UserSession {
   const std::function<void()>* user = nullptr;
   std::thread thread;
-  HANDLE done = nullptr;  // set when the user has finished
+  HANDLE done = nullptr;   // set when the user has finished
+  HANDLE ended = nullptr;  // set when the program has ended
   std::exception_ptr error;
   std::chrono::steady_clock::time_point started;
 } session;
 
-// A main window that never shows (seen once under Wine on a machine busy
-// with a hundred tests, its desktop process gone) fails the test, rather
-// than leaving it waiting for ever.
+// A program that does not show its main window, or does not end once the
+// user is done, fails the test within a minute rather than leaving it
+// waiting for ever. Seen twice under Wine, each time with the machine
+// running several suites at once: the user's thread gone, the program in a
+// message loop, its windows (and once the prefix's desktop) gone.
 constexpr std::chrono::seconds kLongestStart{60};
+constexpr DWORD kLongestEndMs = 60000;
+
+// Says which windows the program still has, and ends it failed.
+[[noreturn]] void ReportNotEndedAndExit() {
+  std::fprintf(stderr, "test driver: the program did not end within a minute after the user was done; its windows:\n");
+  EnumWindows(
+      [](HWND window, LPARAM) -> BOOL {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process != GetCurrentProcessId()) return TRUE;
+        wchar_t name[64] = L"", title[128] = L"";
+        GetClassNameW(window, name, 64);
+        GetWindowTextW(window, title, 128);
+        std::fprintf(stderr, "  %ls \"%ls\"%s\n", name, title, IsWindowVisible(window) ? " (shown)" : "");
+        return TRUE;
+      },
+      0);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 3);
+  std::abort();
+}
 
 void StartUserWhenShown() {
   TForm* main = Application->MainForm();
@@ -61,14 +86,15 @@ void StartUserWhenShown() {
   }
   KillTimer(driverWindow, kStartTimer);
   UpdateWindow(main->native().window);
-  session.thread = std::thread([] {
+  session.thread = std::thread([done = session.done, ended = session.ended] {
     try {
       (*session.user)();
     } catch (...) {
       session.error = std::current_exception();
     }
     PostMessageW(driverWindow, kUserDone, 0, 0);
-    SetEvent(session.done);
+    SetEvent(done);
+    if (WaitForSingleObject(ended, kLongestEndMs) == WAIT_TIMEOUT) ReportNotEndedAndExit();
   });
 }
 
@@ -259,9 +285,11 @@ std::optional<ScreenPoint> CloseBoxOf(HWND window) {
 
 int RunWithUser(const std::function<int()>& program, const std::function<void()>& user) {
   CreateDriverWindow();
-  session = UserSession{&user, {}, CreateEventW(nullptr, TRUE, FALSE, nullptr), {}, std::chrono::steady_clock::now()};
+  session = UserSession{&user, {}, CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr),
+                        {}, std::chrono::steady_clock::now()};
   SetTimer(driverWindow, kStartTimer, 10, nullptr);
   int result = program();
+  SetEvent(session.ended);
   KillTimer(driverWindow, kStartTimer);
   if (session.thread.joinable()) {
     // The user may still look at the ended program; serve them until they are done.
@@ -277,6 +305,7 @@ int RunWithUser(const std::function<int()>& program, const std::function<void()>
     session.error = std::make_exception_ptr(std::runtime_error("the program ended before its window was shown"));
   }
   CloseHandle(session.done);
+  CloseHandle(session.ended);
   Application->DestroyForms();
   // A kUserDone that came after the program had ended is still queued: drop it.
   MSG stale;
