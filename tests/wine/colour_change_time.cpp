@@ -5,7 +5,8 @@
 // colours switched between the classic scheme and a contrast one N times
 // (argument; 40 unless told). For each change: the time SetSysColors takes,
 // which returns once every window has handled WM_SYSCOLORCHANGE (the program
-// draws them all again before it answers), and the time until both windows
+// makes its glyphs again and marks every window to be drawn again), and the
+// time until both windows
 // are read back from the screen wholly in the new colours (glyphs, face,
 // text, edges), read back over and over; and the time the program's own
 // answer to WM_SYSCOLORCHANGE takes, sent to it alone. Medians and maxima.
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         return Ms(Clock::now() - begin);
       }));
     }
-    Report("SetSysColors, every window drawn again", answered);
+    Report("SetSysColors, every window answered", answered);
     Report("until both windows are seen in the colours", seen);
     Report("of which the last look at the screen took", oneLook);
     Report("the program's answer to WM_SYSCOLORCHANGE", handled);

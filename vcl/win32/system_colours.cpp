@@ -8,8 +8,9 @@ namespace win32_backend {
 namespace {
 
 BOOL CALLBACK RedrawWhole(HWND window, LPARAM) {
-  // The frame, the background and every child, painted before this returns.
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // The frame, the background and every child, painted as soon as the
+  // thread has answered the change (once, also where the system repaints).
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   return TRUE;
 }
 
