@@ -184,13 +184,20 @@ HBITMAP Bitmap32(int width, int height, const std::vector<DWORD>& pixels) {
   return bitmap;
 }
 
-}  // namespace
-
-namespace {
-
 std::uint32_t Rgb(COLORREF colour) { return GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour); }
 
 enum class Known { No, Off, On } highContrast = Known::No;
+
+ButtonColours SystemButtonColours() {
+  ButtonColours colours;
+  colours.text = Rgb(GetSysColor(COLOR_BTNTEXT));
+  colours.shadow = Rgb(GetSysColor(COLOR_BTNSHADOW));
+  colours.face = Rgb(GetSysColor(COLOR_BTNFACE));
+  colours.highlight = Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
+  colours.grayText = Rgb(GetSysColor(COLOR_GRAYTEXT));
+  colours.highContrast = HighContrast();
+  return colours;
+}
 
 }  // namespace
 
@@ -206,17 +213,6 @@ bool HighContrast() {
 }
 
 void ForgetHighContrast() { highContrast = Known::No; }
-
-ButtonColours SystemButtonColours() {
-  ButtonColours colours;
-  colours.text = Rgb(GetSysColor(COLOR_BTNTEXT));
-  colours.shadow = Rgb(GetSysColor(COLOR_BTNSHADOW));
-  colours.face = Rgb(GetSysColor(COLOR_BTNFACE));
-  colours.highlight = Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
-  colours.grayText = Rgb(GetSysColor(COLOR_GRAYTEXT));
-  colours.highContrast = HighContrast();
-  return colours;
-}
 
 std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs, int dpi) {
   if (!name || !*name) return nullptr;
