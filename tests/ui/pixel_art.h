@@ -44,17 +44,43 @@ inline PixelArt ReadArt(const char* const* xpm) {
 // art and every pixel drawn `zoom` times over, differ on the screen from the
 // art centred in the button; transparent pixels show the button's face.
 inline int GlyphPixelsAmiss(const std::vector<std::uint32_t>& screen, int buttonW, int buttonH, const PixelArt& art,
-                            int images, int zoom) {
+                            int images, int zoom, std::uint32_t face = 0xC0C0C0) {
   const int glyphW = art.width / images * zoom, glyphH = art.height * zoom;
   const int left = (buttonW - glyphW) / 2, top = (buttonH - glyphH) / 2;
   int amiss = 0;
   for (int y = 0; y < glyphH; ++y) {
     for (int x = 0; x < glyphW; ++x) {
       std::uint32_t drawn = screen[static_cast<std::size_t>((top + y) * buttonW + left + x)];
-      amiss += drawn != art.rows[y / zoom][x / zoom].value_or(0xC0C0C0);
+      amiss += drawn != art.rows[y / zoom][x / zoom].value_or(face);
     }
   }
   return amiss;
+}
+
+// The art with each opaque pixel in the colour `colour` gives it.
+template <class Map>
+PixelArt Recoloured(PixelArt art, Map colour) {
+  for (auto& row : art.rows)
+    for (auto& pixel : row)
+      if (pixel) pixel = colour(*pixel);
+  return art;
+}
+
+// Whether the first of `images` side by side in the art is drawn somewhere in
+// the area (width w), each of its opaque pixels as the art has it.
+inline bool ShowsArt(const std::vector<std::uint32_t>& screen, int w, int h, const PixelArt& art, int images) {
+  const int artW = art.width / images;
+  auto at = [&](int left, int top) {
+    for (int y = 0; y < art.height; ++y)
+      for (int x = 0; x < artW; ++x)
+        if (art.rows[y][x] && screen[static_cast<std::size_t>((top + y) * w + left + x)] != *art.rows[y][x])
+          return false;
+    return true;
+  };
+  for (int top = 0; top + art.height <= h; ++top)
+    for (int left = 0; left + artW <= w; ++left)
+      if (at(left, top)) return true;
+  return false;
 }
 
 }  // namespace quirandel_test

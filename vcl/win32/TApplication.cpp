@@ -51,6 +51,12 @@ LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARA
       if (TForm* main = Application->MainForm())
         PostMessageW(main->native().window, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
+    case WM_SYSCOLORCHANGE:
+      FollowSystemColours();
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETHIGHCONTRAST) FollowSystemColours();
+      return 0;
     case WM_ENDSESSION:
       // The session ends (the system asked first, and the program has nothing
       // to keep): end as the quit button does, from inside a box too.

@@ -171,6 +171,12 @@ void CreateControlWindow(TSpeedButton& button) {
                                   &button);
 }
 
+void Recolour(TSpeedButton& button) {
+  TSpeedButton::Native& native = button.native();
+  native.glyph = LoadGlyph(native.settings.glyph, native.settings.numGlyphs, button.Owner().native().dpi);
+  InvalidateRect(native.window, nullptr, FALSE);
+}
+
 void Rescale(TSpeedButton& button) {
   TSpeedButton::Native& native = button.native();
   const int dpi = button.Owner().native().dpi;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "vcl/common/glyph_colours.h"
 #include "vcl/common/text_encoding.h"
 #include "vcl/win32/native.h"
 
@@ -183,7 +184,35 @@ HBITMAP Bitmap32(int width, int height, const std::vector<DWORD>& pixels) {
   return bitmap;
 }
 
+std::uint32_t Rgb(COLORREF colour) { return GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour); }
+
+enum class Known { No, Off, On } highContrast = Known::No;
+
+ButtonColours SystemButtonColours() {
+  ButtonColours colours;
+  colours.text = Rgb(GetSysColor(COLOR_BTNTEXT));
+  colours.shadow = Rgb(GetSysColor(COLOR_BTNSHADOW));
+  colours.face = Rgb(GetSysColor(COLOR_BTNFACE));
+  colours.highlight = Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
+  colours.grayText = Rgb(GetSysColor(COLOR_GRAYTEXT));
+  colours.highContrast = HighContrast();
+  return colours;
+}
+
 }  // namespace
+
+bool HighContrast() {
+  if (highContrast == Known::No) {
+    HIGHCONTRASTW state{};
+    state.cbSize = sizeof state;
+    const bool on =
+        SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof state, &state, 0) && (state.dwFlags & HCF_HIGHCONTRASTON);
+    highContrast = on ? Known::On : Known::Off;
+  }
+  return highContrast == Known::On;
+}
+
+void ForgetHighContrast() { highContrast = Known::No; }
 
 std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs, int dpi) {
   if (!name || !*name) return nullptr;
@@ -212,12 +241,13 @@ std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs, int dpi) {
   glyph->width = width * zoom;
   glyph->height = height * zoom;
   const DWORD transparent = pixels[static_cast<std::size_t>(height - 1) * fullWidth] & 0xFFFFFF;
+  const ButtonColours system = SystemButtonColours();
   std::vector<DWORD> image, mask;
   for (int y = 0; y < glyph->height; ++y) {
     for (int x = 0; x < glyph->width; ++x) {
       DWORD p = pixels[static_cast<std::size_t>(y / zoom) * fullWidth + x / zoom] & 0xFFFFFF;
       bool clear = p == transparent;
-      image.push_back(clear ? 0 : p);
+      image.push_back(clear ? 0 : GlyphColour(p, system));
       mask.push_back(clear ? 0xFFFFFF : 0);
     }
   }

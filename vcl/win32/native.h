@@ -86,8 +86,16 @@ LRESULT ProgramIconAnswer(WPARAM which);
 // Windows-1252 to the "W" functions' UTF-16.
 std::wstring Wide(std::string_view windows1252);
 
-// The first of a bitmap's side-by-side images, with its transparent colour
-// (the bottom-left pixel) taken out: drawn as (screen AND mask) OR image.
+// Whether the user has turned high contrast on (SPI_GETHIGHCONTRAST): asked
+// once, and again after the program forgets it, when the setting changes.
+bool HighContrast();
+void ForgetHighContrast();
+
+// The first of a bitmap's side-by-side images, in the system's colours (its
+// black, greys and white are the button's text, shadow, face and highlight;
+// with high contrast on, all of it in the text pair: see
+// vcl/common/glyph_colours.h), with its transparent colour (the bottom-left
+// pixel) taken out: drawn as (screen AND mask) OR image.
 struct Glyph {
   HBITMAP image = nullptr;  // transparent pixels black
   HBITMAP mask = nullptr;   // transparent pixels white, the rest black
@@ -101,8 +109,13 @@ struct Glyph {
   void Draw(HDC dc, int x, int y) const;
 };
 // At a DPI's scale: the art drawn for 150 % (resource NAME_150), or the
-// 100 % art with every pixel doubled for 200 %, where the scale is as large.
+// 100 % art with every pixel doubled for 200 %, where the scale is as large;
+// in the system's colours of the moment.
 std::unique_ptr<Glyph> LoadGlyph(const char* name, int numGlyphs, int dpi);
+// After the system's colours or high contrast changed: every form's glyphs
+// made again in the new colours, and every window of the program drawn
+// again at once, shown or hidden, the system's message box too.
+void FollowSystemColours();
 
 // A form's window, made with its controls' windows when first needed: when the
 // form is first shown, or when the test driver looks at it. Until then a form
@@ -145,6 +158,8 @@ void CreateControlWindow(TStaticText& text);
 void CreateControlWindow(TSpeedButton& button);
 void Rescale(TStaticText& text);
 void Rescale(TSpeedButton& button);
+// Its glyph made again in the system's colours of the moment.
+void Recolour(TSpeedButton& button);
 
 // The form's tooltip window, created at the first hover over one of its
 // buttons that has a hint; nullptr when the form shows no hints or the common

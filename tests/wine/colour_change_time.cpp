@@ -1,0 +1,91 @@
+// How long the program takes to follow a change of the system's colours,
+// under Wine (not a test: nothing is asserted). In the program's own process,
+// as the tests change them (Wine 8 changes another process's colours only in
+// that process): the main window and the About window shown side by side, the
+// colours switched between the classic scheme and a contrast one N times
+// (argument; 40 unless told). For each change: the time SetSysColors takes,
+// which returns once every window has handled WM_SYSCOLORCHANGE (the program
+// makes its glyphs again and marks every window to be drawn again), and the
+// time until both windows
+// are read back from the screen wholly in the new colours (glyphs, face,
+// text, edges), read back over and over; and the time the program's own
+// answer to WM_SYSCOLORCHANGE takes, sent to it alone. Medians and maxima.
+//   wine-test.sh build/win64/wineprefix build/win64/tests/wine/colour_change_time.exe [N]
+#include <windows.h>
+#undef MessageBox  // the form layer's own
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "colour_scheme.h"
+
+namespace {
+
+using namespace quirandel_test;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void Report(const char* what, std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  std::printf("%-44s median %7.2f ms  max %7.2f ms  (%zu changes)\n", what, times[times.size() / 2], times.back(),
+              times.size());
+}
+
+// Both windows as the scheme draws them, read back from the screen.
+bool BothIn(const Scheme& s) {
+  std::string amiss;
+  return MainWindowIn(s, amiss) && AboutWindowIn(s, amiss);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int changes = argc > 1 ? std::atoi(argv[1]) : 40;
+  int status = 1;
+  RunProgram([&] {
+    const Scheme classic = ReadOnUi<Scheme>(SystemScheme);
+    if (!Shows(1)) return;
+    Click(*Form1->help);
+    if (!Eventually([] { return ViewOf(*Form2).visible; })) return;
+    // Beside the main window, not over it.
+    const ScreenRect main = FrameRectOnScreen(*Form1);
+    MoveForm(*Form2, {main.left + main.width + 20, ClientRectOnScreen(*Form2).top});
+    if (!Eventually([&] { return BothIn(classic); })) return;
+    std::vector<double> answered, seen, oneLook, handled;
+    for (int i = 0; i < changes; ++i) {
+      const Scheme& next = i % 2 ? classic : kContrast;
+      const Clock::time_point start = Clock::now();
+      if (!SetScheme(next)) return;
+      answered.push_back(Ms(Clock::now() - start));
+      Clock::time_point looked = Clock::now();
+      while (true) {
+        looked = Clock::now();
+        if (BothIn(next)) break;
+        if (Clock::now() - start > kPatience) {
+          std::printf("change %d: not seen in the new colours\n", i + 1);
+          return;
+        }
+      }
+      seen.push_back(Ms(Clock::now() - start));
+      oneLook.push_back(Ms(Clock::now() - looked));
+      // The program's own part: its answer to the message alone.
+      handled.push_back(ReadOnUi<double>([] {
+        HWND application = FindWindowW(L"QuirandelApplication", nullptr);
+        const Clock::time_point begin = Clock::now();
+        SendMessageW(application, WM_SYSCOLORCHANGE, 0, 0);
+        return Ms(Clock::now() - begin);
+      }));
+    }
+    Report("SetSysColors, every window answered", answered);
+    Report("until both windows are seen in the colours", seen);
+    Report("of which the last look at the screen took", oneLook);
+    Report("the program's answer to WM_SYSCOLORCHANGE", handled);
+    SetScheme(classic);
+    status = 0;
+  });
+  return status;
+}
