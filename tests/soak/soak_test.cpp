@@ -126,6 +126,9 @@ public:
   // the main window in the order the model keeps them.
   Spot At(ScreenPoint p, const ModelState& state, const std::optional<MessageBoxView>& box) const {
     if (box && Inside(box->frame, p)) {
+      // Its title bar and border, where the window system draws them: a
+      // click on the close box there closes it.
+      if (!Inside(box->client, p)) return Spot::Frame;
       for (std::size_t i = 0; i < box->buttonRects.size(); ++i)
         if (Inside(box->buttonRects[i], p)) return i == 0 ? Spot::BoxOk : Spot::BoxCancel;
       return Spot::BoxBlank;
