@@ -117,6 +117,7 @@ struct MessageBoxView {
   bool anyIcon = false;
   bool active = false;               // the active window, as the forms' WindowView::active
   ScreenRect frame;                  // the whole box on the screen
+  ScreenRect client;                 // its client area; the rest of frame is the window system's
 };
 std::optional<MessageBoxView> OpenMessageBox();
 

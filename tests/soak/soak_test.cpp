@@ -126,6 +126,9 @@ public:
   // the main window in the order the model keeps them.
   Spot At(ScreenPoint p, const ModelState& state, const std::optional<MessageBoxView>& box) const {
     if (box && Inside(box->frame, p)) {
+      // Its title bar and border, where the window system draws them: a
+      // click on the close box there closes it.
+      if (!Inside(box->client, p)) return Spot::Frame;
       for (std::size_t i = 0; i < box->buttonRects.size(); ++i)
         if (Inside(box->buttonRects[i], p)) return i == 0 ? Spot::BoxOk : Spot::BoxCancel;
       return Spot::BoxBlank;
@@ -138,15 +141,33 @@ public:
     if (!Inside(mainFrame_, p)) return Spot::Elsewhere;
     if (!Inside(mainClient_, p)) return Spot::Frame;
     if (Inside(close_, p)) return Spot::Quit;
-    constexpr std::pair<Target, Spot> kSpots[] = {
-        {Target::Bc1, Spot::Choice1}, {Target::Bc2, Spot::Choice2}, {Target::Start, Spot::Restart},
-        {Target::Help, Spot::Help}};
-    for (auto [target, spot] : kSpots)
+    for (auto [target, spot] : kMainButtons)
       if (Inside(mainControls_.at(target), p)) return spot;
     return Spot::MainBlank;
   }
 
+  // The button that a press at p goes down on, if any: it takes the release
+  // too, wherever that comes, and clicks if it comes within it.
+  std::optional<ScreenRect> ButtonUnder(ScreenPoint p, const ModelState& state,
+                                        const std::optional<MessageBoxView>& box) const {
+    if (box && Inside(box->frame, p)) {
+      for (const ScreenRect& button : box->buttonRects)
+        if (Inside(button, p)) return button;
+      return std::nullopt;
+    }
+    Spot spot = At(p, state, box);
+    if (spot == Spot::AboutOk) return RectOf(Target::AboutOk, state);
+    if (spot == Spot::Quit) return close_;
+    for (auto [target, button] : kMainButtons)
+      if (button == spot) return mainControls_.at(target);
+    return std::nullopt;
+  }
+
 private:
+  static constexpr std::pair<Target, Spot> kMainButtons[] = {
+      {Target::Bc1, Spot::Choice1}, {Target::Bc2, Spot::Choice2}, {Target::Start, Spot::Restart},
+      {Target::Help, Spot::Help}};
+
   static std::vector<std::pair<Target, const TControl*>> MainControls() {
     return {{Target::Bc1, Form1->bc1},     {Target::Bc2, Form1->bc2},    {Target::Start, Form1->start},
             {Target::Help, Form1->help},   {Target::Char1, Form1->char1}, {Target::Char2, Form1->char2}};
@@ -400,7 +421,7 @@ public:
     // Help and the About window's OK first: where the window system puts the
     // About window, and its controls within it.
     const Action help{Kind::Click, Target::Help, {}};
-    Perform(layout, help);
+    Perform(layout, help, std::nullopt);
     ASSERT_TRUE(Eventually([] { return ViewOf(*Form2).visible; }));
     layout.LearnAbout();
     ASSERT_NO_FATAL_FAILURE(AllowMoves(layout));
@@ -464,7 +485,7 @@ private:
     std::optional<MessageBoxView> box = model_.State().box ? OpenMessageBox() : std::nullopt;
     Action action = chosen ? *chosen : Next(layout, box);
     bool taken = action.kind == Kind::ReaderPress && WalkModel(model_).Act(ButtonAt(action.target));
-    Perform(layout, action);
+    Perform(layout, action, box);
     if (action.kind == Kind::ReaderPress) {
       ++(taken ? pressesTaken_ : pressesRefused_);
       ASSERT_EQ(readerAnswer_, taken ? "taken" : "refused") << Failure("the reader's press answered otherwise\n");
@@ -479,7 +500,8 @@ private:
     Compare();
   }
 
-  void Perform(const Layout& layout, const Action& action) {
+  // `box` is the announcement open before, as in Apply.
+  void Perform(const Layout& layout, const Action& action, const std::optional<MessageBoxView>& box) {
     history_.push_back(std::to_string(step_) + ": " + Describe(action));
     if (history_.size() > 10) history_.pop_front();
     ScreenPoint at = action.target == Target::None ? ScreenPoint{}
@@ -489,7 +511,10 @@ private:
       case Kind::DoubleClick: DoubleClick(at); break;
       case Kind::RightClick: Click(at, MouseButton::Right); break;
       case Kind::PressAway: {
-        ScreenRect r = layout.RectOf(action.target, model_.State());
+        // Released beside the button the press went down on, which may be
+        // another window's over the target (the box's Cancel over the About
+        // window's OK): released within it, the press would be a click.
+        ScreenRect r = layout.ButtonUnder(at, model_.State(), box).value_or(layout.RectOf(action.target, model_.State()));
         PressMouse(at);
         ReleaseMouse({r.left - 6, at.y});
         break;

@@ -21,7 +21,7 @@ enum class Spot {
   Quit,       // its quit button, which would end the session
   AboutOk, AboutBlank,                         // the About window
   BoxOk, BoxCancel, BoxBlank,                  // the announcement
-  Frame,      // a form's title bar or border, where the window system draws one
+  Frame,      // a title bar or border (a form's or the box's), where the window system draws one
   Elsewhere,  // none of the program's windows
 };
 

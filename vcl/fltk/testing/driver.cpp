@@ -528,6 +528,7 @@ std::optional<MessageBoxView> OpenMessageBox() {
     view.anyIcon = box->content.errorIcon;
     view.active = fltk_backend::IsActive(*box->window);
     view.frame = FrameRect(*box->window);
+    view.client = WindowRectOnUi(*box->window);
     return view;
   });
 }

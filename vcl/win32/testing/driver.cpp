@@ -428,6 +428,7 @@ std::optional<MessageBoxView> OpenMessageBox() {
     MessageBoxView view;
     view.title = Utf8(TextOf(box));
     view.frame = WindowOnScreen(box);
+    view.client = ClientOnScreen(box);
     view.active = GetForegroundWindow() == box;
     if (HWND text = GetDlgItem(box, 0xFFFF)) view.text = Utf8(TextOf(text));
     LRESULT defaultId = SendMessageW(box, DM_GETDEFID, 0, 0);
