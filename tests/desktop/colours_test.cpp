@@ -188,21 +188,25 @@ void ExpectEveryWindowIn(const Scheme& s, bool boxLeftOpen = false) {
   Require(BoxIsClosed(), "the announcement closed");
 }
 
+// Switched live with the main window alone on the screen: under mutter a
+// window in front of it (the About window, the announcement) was seen to keep
+// its old colours on the screen as the switch went either way, though the
+// program had drawn it again, until it was next drawn (mutter restyles its
+// own frames at the same moment); under openbox it shows the new colours at
+// once, as XSettingsInverse tests.
 TEST(GnomeHighContrast, AtLoginAndToggledLive) {
   RunProgram([] {
     ASSERT_TRUE(Shows(1));
-    ASSERT_NO_FATAL_FAILURE(ExpectEveryWindowIn(kHighContrast, true));
-    // Switched off with the box open, the About window hidden: GNOME states
-    // its gtk-theme again, and everything is as it always was.
-    ASSERT_NO_FATAL_FAILURE(StateTheme("Adwaita"));
-    ExpectBoxThenMainWindowIn(kClassic, false);
-    // On again, nothing in front of the main window; then the About window
-    // shown. (Under mutter an About window in front as the switch goes on
-    // is drawn again by the program but shown in its old colours until it
-    // is next drawn: the About window shown through a live change is tested
-    // under openbox, below.)
-    ASSERT_NO_FATAL_FAILURE(StateTheme("HighContrast"));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryWindowIn(kHighContrast));
     std::string amiss;
+    // Off: GNOME states its gtk-theme again, and everything is as it always was.
+    ASSERT_NO_FATAL_FAILURE(StateTheme("Adwaita"));
+    EXPECT_TRUE(Eventually([&] { return MainWindowIn(kClassic, amiss, false); })) << "main window: " << amiss;
+    ShowAbout();
+    EXPECT_TRUE(Eventually([&] { return AboutWindowIn(kClassic, amiss); })) << "About window: " << amiss;
+    HideAbout();
+    // On again.
+    ASSERT_NO_FATAL_FAILURE(StateTheme("HighContrast"));
     EXPECT_TRUE(Eventually([&] { return MainWindowIn(kHighContrast, amiss); })) << "main window: " << amiss;
     ShowAbout();
     EXPECT_TRUE(Eventually([&] { return AboutWindowIn(kHighContrast, amiss); })) << "About window: " << amiss;
