@@ -5,9 +5,13 @@
 // checked by its pixels: the face, the panes' edges and text, the buttons'
 // bevels and glyphs, the About window and an open announcement.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "colour_checks.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 
 namespace quirandel_test {
 namespace {
@@ -22,6 +26,30 @@ void StateTheme(const std::string& name) {
 }
 
 void MergeResources(const std::string& resources) { RunShell("printf '" + resources + "' | xrdb -nocpp -merge"); }
+
+// The hint shown now, where it stands on the screen: FLTK's one
+// override-redirect window.
+std::optional<ScreenRect> HintRect() {
+  return ReadOnUi<std::optional<ScreenRect>>([]() -> std::optional<ScreenRect> {
+    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window))
+      if (window->override() && window->visible()) return ScreenRect{window->x(), window->y(), window->w(), window->h()};
+    return std::nullopt;
+  });
+}
+
+// A button's hint in the scheme's pair: its face, and its text on it.
+void ExpectHintIn(const Scheme& s) {
+  Hover(*Form1->start);
+  std::string amiss;
+  EXPECT_TRUE(Eventually([&] {
+    amiss.clear();
+    std::optional<ScreenRect> hint = HintRect();
+    if (!hint || !VisibleTooltip()) return amiss = "no hint", false;
+    if (PixelAt(hint->left + 2, hint->top + 2) != s.face) amiss += "face " + Hex(PixelAt(hint->left + 2, hint->top + 2));
+    CheckText(*hint, 1, s, "the hint", amiss);
+    return amiss.empty();
+  })) << amiss;
+}
 
 void ShowAbout() {
   Click(*Form1->help);
@@ -88,6 +116,7 @@ TEST(XSettingsInverse, AtStartOverTheResourcesAndChangedLive) {
   ASSERT_NO_FATAL_FAILURE(MergeResources(kBreezeDarkResources));
   RunProgram([] {
     ASSERT_TRUE(Shows(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectHintIn(kHighContrastInverse));
     ASSERT_NO_FATAL_FAILURE(ExpectEveryWindowIn(kHighContrastInverse, true));
     ASSERT_NO_FATAL_FAILURE(StateTheme("HighContrast"));
     ExpectBoxThenMainWindowIn(kHighContrast);
@@ -106,12 +135,14 @@ TEST(ResourceColours, BreezeDarkAtStartThenRemovedLive) {
   ASSERT_NO_FATAL_FAILURE(MergeResources(kBreezeDarkResources));
   RunProgram([] {
     ASSERT_TRUE(Shows(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectHintIn(kBreezeDark));
     ASSERT_NO_FATAL_FAILURE(ExpectEveryWindowIn(kBreezeDark));
     // The scheme taken off while the program runs: the classic grey again,
     // the scale the resources state kept.
     ASSERT_NO_FATAL_FAILURE(RunShell("xrdb -query | grep -v -e '^\\*background:' -e '^\\*foreground:' | xrdb -nocpp -load"));
     std::string amiss;
     EXPECT_TRUE(Eventually([&] { return MainWindowIn(kClassic, amiss, false); })) << "main window: " << amiss;
+    ASSERT_NO_FATAL_FAILURE(ExpectHintIn({0xFFFFE1, 0x000000, 0, 0, 0, false}));  // the classic hint
     ASSERT_NO_FATAL_FAILURE(MergeResources(kBreezeDarkResources));
     EXPECT_TRUE(Eventually([&] { return MainWindowIn(kBreezeDark, amiss); })) << "main window: " << amiss;
   });
