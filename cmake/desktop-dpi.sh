@@ -12,20 +12,12 @@
 # HOME or session bus that process has set for itself.
 me=desktop-dpi.sh
 here=$(dirname "$0")
-hand=yes wait=yes
-case $1 in
-  --no-wait) wait=; shift ;;
-  --wait-only) hand=; shift ;;
-esac
+. "$here/desktop-setter.sh"
 dpi=$1
 case $dpi in
   '' | *[!0-9]* | 0*) echo "usage: $me [--no-wait | --wait-only] DPI" >&2; exit 2 ;;
 esac
-source=${QUIRANDEL_DESKTOP_SOURCE:?$me runs inside test-desktop.sh}
-patience=${QUIRANDEL_DESKTOP_PATIENCE:-30}
 tab=$(printf '\t')
-
-run() { "$here/desktop-env.sh" "$@"; }
 
 # What the desktop states now, as a program reads it: Xft.dpi in the root
 # window's RESOURCE_MANAGER, and Xft/DPI (in 1024ths) in XSETTINGS.
@@ -45,11 +37,7 @@ if [ -n "$hand" ]; then
       # As KDE and Xfce write it (KDE with -nocpp too: no preprocessor needed).
       echo "Xft.dpi: $dpi" | run xrdb -nocpp -merge || exit 1 ;;
     xsettingsd)
-      # xsettingsd rereads its configuration on SIGHUP; a whole new file, so
-      # that it never reads one half written.
-      config=${QUIRANDEL_XSETTINGSD_CONFIG:?}
-      echo "Xft/DPI $((dpi * 1024))" >"$config.new" && mv "$config.new" "$config" || exit 1
-      [ -z "${QUIRANDEL_XSETTINGSD_PID:-}" ] || kill -HUP "$QUIRANDEL_XSETTINGSD_PID" || exit 1 ;;
+      xsettingsd_set Xft/DPI $((dpi * 1024)) || exit 1 ;;
     gnome)
       # GNOME states 96 x window scale x text-scaling-factor. The window scale
       # is mutter's, read once when it starts, so a change moves the text
@@ -68,13 +56,9 @@ if [ -n "$hand" ]; then
 fi
 [ -n "$wait" ] || exit 0
 
-end=$(($(date +%s) + patience))
-until states "$dpi"; do
-  if [ "$(date +%s)" -ge "$end" ]; then
-    echo "$me: $source did not state $dpi DPI within $patience s; the server holds:" >&2
-    run xrdb -query 2>/dev/null | grep '^Xft\.dpi:' >&2
-    run dump_xsettings 2>/dev/null | grep '^Xft/DPI' >&2
-    exit 1
-  fi
-  sleep 0.05
-done
+wait_until states "$dpi" || {
+  echo "$me: $source did not state $dpi DPI within $patience s; the server holds:" >&2
+  run xrdb -query 2>/dev/null | grep '^Xft\.dpi:' >&2
+  run dump_xsettings 2>/dev/null | grep '^Xft/DPI' >&2
+  exit 1
+}

@@ -4,7 +4,7 @@
 # runs one (test-wm.sh: animations off), and a settings daemon that states
 # the desktop's scale, which the command may change while it runs:
 #   test-desktop.sh [--wm openbox|xfwm4|mutter] [--window-scale N]
-#                   SOURCE DPI COMMAND [ARGS...]
+#                   [--theme NAME] SOURCE DPI COMMAND [ARGS...]
 # SOURCE is who states DPI:
 #   none        nothing: the X server's own DPI, from its millimetres. The
 #               screen is QUIRANDEL_SCREEN (WIDTHxHEIGHT, 1280x1024 unless
@@ -26,13 +26,17 @@
 #               whole part of DPI/96, as GNOME would offer 200 % and large
 #               text for 240 DPI; mutter reads it only when it starts, so a
 #               change later reaches 96 N to 288 N DPI, through the text factor.
+# --theme NAME: the daemon (xsettingsd or gnome) states NAME in XSETTINGS'
+# Net/ThemeName from the start, as at a login (desktop-theme.sh: GNOME's
+# "HighContrast" through its accessibility switch).
 # Where a daemon states DPI the X server states 96, as a real desktop's does.
 # Before COMMAND runs, DPI is stated and read back from the server. COMMAND
 # gets DISPLAY, QUIRANDEL_DESKTOP_DPI (DPI) and QUIRANDEL_SET_DESKTOP_DPI,
 # the path of a command that makes the desktop state another DPI its own way
 # and returns once it is stated (desktop-dpi.sh, which finds the desktop
 # through the other QUIRANDEL_DESKTOP_*, QUIRANDEL_XSETTINGSD_* and
-# QUIRANDEL_GNOME_WINDOW_SCALE, exported with them). COMMAND runs as a
+# QUIRANDEL_GNOME_WINDOW_SCALE, exported with them), and
+# QUIRANDEL_SET_DESKTOP_THEME, the same for a theme (desktop-theme.sh). COMMAND runs as a
 # program of that desktop (desktop-env.sh): its home and XDG folders are the
 # desktop's, in a temporary folder (QUIRANDEL_DESKTOP_DIR), and its session
 # bus is the desktop's (gnome, or xfwm4 or mutter as manager) or none; so
@@ -46,14 +50,15 @@
 me=test-desktop.sh
 here=$(cd "$(dirname "$0")" && pwd)
 usage() {
-  echo "usage: $me [--wm openbox|xfwm4|mutter] [--window-scale N] xrdb|xsettingsd|gnome|none DPI COMMAND [ARGS...]" >&2
+  echo "usage: $me [--wm openbox|xfwm4|mutter] [--window-scale N] [--theme NAME] xrdb|xsettingsd|gnome|none DPI COMMAND [ARGS...]" >&2
   exit 2
 }
-wm='' scale=''
+wm='' scale='' theme=''
 while [ $# -gt 0 ]; do
   case $1 in
     --wm) [ $# -ge 2 ] || usage; wm=$2; shift 2 ;;
     --window-scale) [ $# -ge 2 ] || usage; scale=$2; shift 2 ;;
+    --theme) [ $# -ge 2 ] || usage; theme=$2; shift 2 ;;
     -*) usage ;;
     *) break ;;
   esac
@@ -64,8 +69,8 @@ shift 2
 case $dpi in '' | *[!0-9]* | 0*) usage ;; esac
 case $wm in '' | openbox | xfwm4 | mutter) ;; *) echo "$me: unknown window manager $wm" >&2; exit 2 ;; esac
 case $source in
-  xrdb | xsettingsd) [ -z "$scale" ] || usage ;;
-  none) [ -z "$scale" ] || usage ;;
+  xrdb | none) [ -z "$scale" ] && [ -z "$theme" ] || usage ;;
+  xsettingsd) [ -z "$scale" ] || usage ;;
   gnome)
     # gsd-xsettings takes the window scale from mutter.
     [ -z "$wm" ] || [ "$wm" = mutter ] || { echo "$me: gnome runs under mutter, not $wm" >&2; exit 2; }
@@ -89,7 +94,7 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/quirandel-desktop.XXXXXX") || exit 1
 mkdir -m 700 "$dir/home" "$dir/config" "$dir/cache" "$dir/data" "$dir/state" "$dir/run"
 export QUIRANDEL_DESKTOP_DIR="$dir" QUIRANDEL_DESKTOP_SOURCE="$source"
 export QUIRANDEL_DESKTOP_PATIENCE="$patience"
-env="$here/desktop-env.sh" setter="$here/desktop-dpi.sh"
+env="$here/desktop-env.sh" setter="$here/desktop-dpi.sh" theme_setter="$here/desktop-theme.sh"
 
 xvfb='' session='' daemons=''
 stop() {
@@ -182,6 +187,7 @@ case $source in
     export QUIRANDEL_XSETTINGSD_CONFIG="$dir/xsettingsd.conf"
     "$setter" --no-wait "$dpi" 3>&- || exit 1 ;;
 esac
+[ -z "$theme" ] || "$theme_setter" --no-wait "$theme" 3>&- || exit 1
 
 manager_runs() { "$env" "$here/test-wm.sh" --ready "$wm"; }
 if [ -n "$wm" ]; then
@@ -207,5 +213,6 @@ case $source in
     "$setter" --wait-only "$dpi" 3>&- || fail "gsd-xsettings did not state $dpi DPI" gsd-xsettings.log ;;
 esac
 
-export QUIRANDEL_DESKTOP_DPI="$dpi" QUIRANDEL_SET_DESKTOP_DPI="$setter"
+[ -z "$theme" ] || "$theme_setter" --wait-only "$theme" 3>&- || fail "the desktop did not state the theme $theme"
+export QUIRANDEL_DESKTOP_DPI="$dpi" QUIRANDEL_SET_DESKTOP_DPI="$setter" QUIRANDEL_SET_DESKTOP_THEME="$theme_setter"
 "$env" "$@" 3>&-

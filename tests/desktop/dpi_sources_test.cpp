@@ -1,6 +1,7 @@
-// Where a desktop states its scale, as its settings daemons write it and as
-// a broken or hostile one might: the root window's resources (Xft.dpi) and
-// XSETTINGS blocks (Xft/DPI). A garbled block yields nothing, and no block is
+// Where a desktop states its scale and its colours, as its settings daemons
+// write them and as a broken or hostile one might: the root window's
+// resources (Xft.dpi, *background, *foreground) and XSETTINGS blocks
+// (Xft/DPI, Net/ThemeName). A garbled block yields nothing, and no block is
 // read past its end.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/fltk/desktop_colours.h"
 #include "vcl/fltk/desktop_scale.h"
 #include "vcl/fltk/xsettings.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 using fltk_backend::XftDpiOfResources;
 using fltk_backend::XSettingsInteger;
+using fltk_backend::XSettingsString;
 
 TEST(Resources, XftDpiIsReadAsXlibMatchesResources) {
   const struct {
@@ -139,6 +142,89 @@ TEST(XSettings, AGarbledBlockYieldsNothingAndIsNeverReadPastItsEnd) {
     EXPECT_EQ(Dpi(row.block), std::nullopt) << row.what;
   }
   EXPECT_EQ(XSettingsInteger(nullptr, 0, "Xft/DPI"), std::nullopt);
+}
+
+std::optional<std::string> Theme(const Block& block) {
+  std::optional<std::string_view> theme = XSettingsString(block.bytes().data(), block.bytes().size(), "Net/ThemeName");
+  return theme ? std::optional<std::string>(*theme) : std::nullopt;
+}
+
+TEST(XSettings, TheThemeNameIsReadWhole) {
+  for (bool msb : {false, true}) {
+    SCOPED_TRACE(msb ? "MSB first" : "LSB first");
+    Block block = Block(msb, 3)
+                      .Integer("Xft/DPI", 98304)
+                      .String("Net/IconThemeName", "HighContrast", 12)
+                      .String("Net/ThemeName", "HighContrastInverse", 19);
+    EXPECT_EQ(Theme(block), "HighContrastInverse");
+    EXPECT_EQ(Theme(Block(msb, 1).Integer("Net/ThemeName", 1)), std::nullopt) << "not a string";
+    EXPECT_EQ(Theme(Block(msb, 1).String("Net/ThemeName", "", 0)), "") << "an empty name";
+  }
+  const Block whole = Block(false, 1).String("Net/ThemeName", "HighContrast", 12);
+  for (std::size_t size = 0; size < whole.bytes().size(); ++size) {
+    std::vector<unsigned char> cut(whole.bytes().begin(), whole.bytes().begin() + static_cast<long>(size));
+    EXPECT_EQ(XSettingsString(cut.data(), cut.size(), "Net/ThemeName"), std::nullopt) << size << " bytes";
+  }
+  EXPECT_EQ(Theme(Block(false, 1).String("Net/ThemeName", "HighContrast", 0x7FFFFFFF)), std::nullopt)
+      << "a length past the block's end";
+}
+
+TEST(Resources, ColoursAreReadInXsNumericSpellings) {
+  using fltk_backend::ResourceColour;
+  const struct {
+    const char* resources;
+    std::optional<std::uint32_t> background;
+  } rows[] = {
+      {"*background:\t#31363b\n*foreground:\t#eff0f1\n", 0x31363B},  // KDE's Breeze Dark
+      {"*background: #FFF\n", 0xFFFFFF},
+      {"*background: #123456789abc\n", 0x12569A},
+      {"*background: rgb:ff/80/0\n", 0xFF8000},
+      {"*background: rgb:ffff/8000/0\n", 0xFF8000},
+      {"quirandel.background: #010203\n", 0x010203},
+      {"*background: #31363b  \n", 0x31363B},
+      {"*background: black\n", std::nullopt},  // a name: the server's to look up
+      {"*background: #31363\n", std::nullopt},
+      {"*background: #3136zz\n", std::nullopt},
+      {"*background: rgb:ff/80\n", std::nullopt},
+      {"*background: rgb:fffff/0/0\n", std::nullopt},
+      {"other.background: #010203\n", std::nullopt},
+      {"*foreground: #010203\n", std::nullopt},
+      {"", std::nullopt},
+      {nullptr, std::nullopt},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(ResourceColour(row.resources, "background"), row.background) << (row.resources ? row.resources : "none");
+}
+
+TEST(DesktopColours, TheThemeComesFirstThenTheResourcesThenTheClassicGrey) {
+  using fltk_backend::ColoursFor;
+  const auto highContrast = ColoursFor("HighContrast", 0x31363B, 0xEFF0F1);
+  EXPECT_TRUE(highContrast.buttons.highContrast);
+  EXPECT_EQ(highContrast.buttons.face, 0xFFFFFFu);
+  EXPECT_EQ(highContrast.buttons.text, 0x000000u);
+  EXPECT_EQ(highContrast.buttons.shadow, 0x000000u) << "every edge in the text's colour";
+  const auto inverse = ColoursFor("HighContrastInverse", std::nullopt, std::nullopt);
+  EXPECT_EQ(inverse.buttons.face, 0x000000u);
+  EXPECT_EQ(inverse.buttons.text, 0xFFFFFFu);
+  EXPECT_EQ(inverse.buttons.highlight, 0xFFFFFFu);
+  EXPECT_EQ(inverse.hintFace, 0x000000u);
+  EXPECT_EQ(inverse.hintText, 0xFFFFFFu);
+
+  const auto breeze = ColoursFor("Breeze", 0x31363B, 0xEFF0F1);
+  EXPECT_FALSE(breeze.classic || breeze.buttons.highContrast);
+  EXPECT_EQ(breeze.buttons.face, 0x31363Bu);
+  EXPECT_EQ(breeze.buttons.text, 0xEFF0F1u);
+  EXPECT_EQ(breeze.buttons.shadow, 0x202427u);
+  EXPECT_EQ(ColoursFor(std::nullopt, std::nullopt, 0xFFFFFF).buttons.face, 0xC0C0C0u) << "the text alone stated";
+
+  for (std::optional<std::string_view> theme : {std::optional<std::string_view>(), std::optional<std::string_view>("Adwaita"),
+                                                std::optional<std::string_view>("highcontrast")}) {
+    const auto classic = ColoursFor(theme, std::nullopt, std::nullopt);
+    EXPECT_TRUE(classic.classic);
+    EXPECT_EQ(classic, fltk_backend::DesktopColours{}) << "nothing stated: the classic grey";
+    EXPECT_EQ(classic.buttons.face, 0xC0C0C0u);
+    EXPECT_EQ(classic.hintFace, 0xFFFFE1u);
+  }
 }
 
 }  // namespace

@@ -21,19 +21,11 @@
 #include <vector>
 
 #include "colour_scheme.h"
+#include "../ui/change_times.h"
 
 namespace {
 
 using namespace quirandel_test;
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void Report(const char* what, std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  std::printf("%-44s median %7.2f ms  max %7.2f ms  (%zu changes)\n", what, times[times.size() / 2], times.back(),
-              times.size());
-}
 
 // Both windows as the scheme draws them, read back from the screen.
 bool BothIn(const Scheme& s) {

@@ -18,6 +18,8 @@ struct ButtonColours {
   // High contrast: every image in the text pair, text on face (greyed: in
   // the greyed text's colour on face), whatever colours it was drawn in.
   bool highContrast = false;
+
+  bool operator==(const ButtonColours&) const = default;
 };
 
 // The colour an art pixel is drawn in. A greyed image is the half of a

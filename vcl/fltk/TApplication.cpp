@@ -9,6 +9,7 @@
 
 #include "vcl/common/text_encoding.h"
 #include "vcl/fltk/atspi/atspi.h"
+#include "vcl/fltk/desktop_colours.h"
 #include "vcl/fltk/desktop_scale.h"
 #include "vcl/fltk/input_across_rescale.h"
 #include "vcl/fltk/message_box.h"
@@ -38,6 +39,16 @@ void RescaleApplication() {
   RescaleOpenBox();
 }
 
+void RecolourApplication() {
+  for (const auto& form : Application->Forms())
+    for (const auto& control : form->Controls())
+      if (auto* button = dynamic_cast<TSpeedButton*>(control.get())) Recolour(*button);
+  // The shown windows (the forms, an open box, a hint) now; a hidden form is
+  // drawn in them as it shows.
+  for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window)) window->redraw();
+  Fl::flush();
+}
+
 }  // namespace fltk_backend
 
 namespace {
@@ -57,14 +68,12 @@ void TApplication::Initialize() {
   terminated_ = false;
   OpenDisplay();
   Fl::visible_focus(0);
-  Fl::background(0xC0, 0xC0, 0xC0);
-  Fl::foreground(0, 0, 0);
+  SetColours(StartingColours());
   // The window system's default hint timing: shown after half a second.
   Fl_Tooltip::delay(0.5f);
   Fl_Tooltip::hoverdelay(0.1f);
   Fl_Tooltip::font(FormFont());
   Fl_Tooltip::size(FormFontSize({nullptr, -11}));
-  Fl_Tooltip::color(fl_rgb_color(0xFF, 0xFF, 0xE1));
 }
 
 void TApplication::Run() {
@@ -72,7 +81,7 @@ void TApplication::Run() {
   if (!main) return;
   main->Show();  // returns once the window is exposed
   Fl::flush();   // the first frame, before anything the window does not need
-  FollowDesktopDpi(TakeDpi);
+  FollowDesktop(TakeDpi, RecolourApplication);
   StartAccessibility();
   while (!terminated_ && main->Visible()) Fl::wait();
   for (const auto& form : forms_) form->native().window->hide();

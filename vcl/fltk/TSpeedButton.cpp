@@ -2,6 +2,7 @@
 #include <FL/fl_draw.H>
 
 #include "vcl/common/text_encoding.h"
+#include "vcl/fltk/desktop_colours.h"
 #include "vcl/fltk/native.h"
 
 using namespace fltk_backend;
@@ -45,7 +46,7 @@ public:
   }
 
   void draw() override {
-    DrawFace();
+    DrawButtonFace(x(), y(), w(), h(), down_);
     int shift = down_ ? LineWidth() : 0;
     int glyphWidth = glyph_ ? glyph_->w() / numGlyphs_ : 0;
     int glyphHeight = glyph_ ? glyph_->h() : 0;
@@ -69,29 +70,6 @@ private:
     if (down == down_) return;
     down_ = down;
     redraw();
-  }
-
-  void DrawFace() {
-    int l = x(), t = y(), r = x() + w() - 1, b = y() + h() - 1;
-    fl_color(FL_BACKGROUND_COLOR);
-    fl_rectf(x(), y(), w(), h());
-    Fl_Color outerLight = down_ ? FL_BLACK : FL_WHITE;
-    Fl_Color outerDark = down_ ? FL_WHITE : FL_BLACK;
-    Fl_Color innerLight = down_ ? fl_rgb_color(0x80, 0x80, 0x80) : FL_BACKGROUND_COLOR;
-    Fl_Color innerDark = down_ ? FL_BACKGROUND_COLOR : fl_rgb_color(0x80, 0x80, 0x80);
-    const int line = LineWidth();
-    Edge(l, t, r, b, line, outerLight, outerDark);
-    Edge(l + line, t + line, r - line, b - line, line, innerLight, innerDark);
-  }
-
-  // `width` nested one-pixel edges: the bevel at the display's scale.
-  static void Edge(int l, int t, int r, int b, int width, Fl_Color topLeft, Fl_Color bottomRight) {
-    for (int i = 0; i < width; ++i, ++l, ++t, --r, --b) {
-      fl_color(topLeft);
-      fl_line(l, b - 1, l, t, r - 1, t);
-      fl_color(bottomRight);
-      fl_line(l, b, r, b, r, t);
-    }
   }
 
   TSpeedButton& button_;
@@ -118,13 +96,49 @@ TSpeedButton::TSpeedButton(TForm& owner, const char* name, const TSpeedButtonSet
 
 namespace fltk_backend {
 
+namespace {
+
+// `width` nested one-pixel edges: the bevel at the display's scale.
+void Edge(int l, int t, int r, int b, int width, Fl_Color topLeft, Fl_Color bottomRight) {
+  for (int i = 0; i < width; ++i, ++l, ++t, --r, --b) {
+    fl_color(topLeft);
+    fl_line(l, b - 1, l, t, r - 1, t);
+    fl_color(bottomRight);
+    fl_line(l, b, r, b, r, t);
+  }
+}
+
+}  // namespace
+
+void DrawButtonFace(int x, int y, int w, int h, bool down) {
+  int l = x, t = y, r = x + w - 1, b = y + h - 1;
+  fl_color(FL_BACKGROUND_COLOR);
+  fl_rectf(x, y, w, h);
+  const DesktopColours& colours = Colours();
+  const Fl_Color highlight = FlColour(colours.buttons.highlight), darkShadow = FlColour(colours.darkShadow);
+  const Fl_Color shadow = FlColour(colours.buttons.shadow);
+  Fl_Color outerLight = down ? darkShadow : highlight;
+  Fl_Color outerDark = down ? highlight : darkShadow;
+  Fl_Color innerLight = down ? shadow : FL_BACKGROUND_COLOR;
+  Fl_Color innerDark = down ? FL_BACKGROUND_COLOR : shadow;
+  const int line = LineWidth();
+  Edge(l, t, r, b, line, outerLight, outerDark);
+  Edge(l + line, t + line, r - line, b - line, line, innerLight, innerDark);
+}
+
 void Rescale(TSpeedButton& button) {
   TSpeedButton::Native& native = button.native();
   auto& widget = static_cast<SpeedButtonWidget&>(*native.widget);
   const TBounds& b = button.DesignBounds();
   widget.resize(Scale(b.left), Scale(b.top), Scale(b.width), Scale(b.height));
   widget.labelsize(FormFontSize(button.Owner().Settings().font));
-  // The art for the new scale before the old is let go.
+  Recolour(button);
+}
+
+void Recolour(TSpeedButton& button) {
+  TSpeedButton::Native& native = button.native();
+  auto& widget = static_cast<SpeedButtonWidget&>(*native.widget);
+  // The art for the new scale or colours before the old is let go.
   std::unique_ptr<Fl_Pixmap> glyph = native.glyphName.empty() ? nullptr : LoadScaledPixmap(native.glyphName);
   widget.SetGlyph(glyph.get());
   native.glyph = std::move(glyph);

@@ -5,6 +5,7 @@
 
 #include "vcl/common/text_encoding.h"
 #include "vcl/fltk/atspi/atspi.h"
+#include "vcl/fltk/desktop_colours.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/pane_widget.h"
 
@@ -93,9 +94,28 @@ int PaneWidget::LineHeight() const {
   return fl_height();
 }
 
+void PaneWidget::DrawEdge() {
+  if (Colours().classic) {
+    draw_box();
+    for (int i = 1; i < edge_; ++i) draw_box(FL_THIN_DOWN_FRAME, x() + i, y() + i, w() - 2 * i, h() - 2 * i, color());
+    return;
+  }
+  // A sunken edge in the desktop's colours: the shadow above and left, the
+  // highlight below and right (with high contrast both the text's colour).
+  fl_color(FL_BACKGROUND_COLOR);
+  fl_rectf(x(), y(), w(), h());
+  const DesktopColours& colours = Colours();
+  for (int i = 0; i < edge_; ++i) {
+    const int l = x() + i, t = y() + i, r = x() + w() - 1 - i, b = y() + h() - 1 - i;
+    fl_color(FlColour(colours.buttons.shadow));
+    fl_line(l, b - 1, l, t, r - 1, t);
+    fl_color(FlColour(colours.buttons.highlight));
+    fl_line(l, b, r, b, r, t);
+  }
+}
+
 void PaneWidget::draw() {
-  draw_box();
-  for (int i = 1; i < edge_; ++i) draw_box(FL_THIN_DOWN_FRAME, x() + i, y() + i, w() - 2 * i, h() - 2 * i, color());
+  DrawEdge();
   fl_push_clip(x() + edge_, y() + edge_, w() - 2 * edge_, h() - 2 * edge_);
   fl_color(FL_FOREGROUND_COLOR);
   std::vector<TextLine> lines = Layout();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "vcl/fltk/desktop_colours.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/window_hints.h"
 #include "vcl/fltk/xsettings.h"
@@ -24,6 +25,7 @@ constexpr int kLargestDpi = 1152;
 
 struct Watch {
   void (*changed)(int) = nullptr;
+  void (*coloursChanged)() = nullptr;
   Window root = 0;
   Window xsettingsOwner = 0;
   Atom resourceManager = 0, xsettingsSelection = 0, xsettingsProperty = 0, manager = 0;
@@ -44,11 +46,15 @@ Atom XSettingsSelection() {
   return XInternAtom(fl_display, name, False);
 }
 
-std::optional<double> XSettingsDpi(Window owner) {
+// The XSETTINGS block the owner states, if any.
+std::optional<std::string> XSettingsBlock(Window owner) {
   if (!owner) return std::nullopt;
   // A window that has just gone answers BadWindow: nothing is read.
-  std::optional<std::string> block = ReadBytes(fl_display, owner, XInternAtom(fl_display, "_XSETTINGS_SETTINGS", False),
-                                               AnyPropertyType, 256 * 1024);
+  return ReadBytes(fl_display, owner, XInternAtom(fl_display, "_XSETTINGS_SETTINGS", False), AnyPropertyType,
+                   256 * 1024);
+}
+
+std::optional<double> XSettingsDpi(const std::optional<std::string>& block) {
   if (!block) return std::nullopt;
   std::optional<std::int32_t> value =
       XSettingsInteger(reinterpret_cast<const unsigned char*>(block->data()), block->size(), "Xft/DPI");
@@ -67,9 +73,9 @@ int ScreenDpi() {
   return Credible(v).value_or(96);
 }
 
-int DpiFrom(const char* resources, Window xsettingsOwner) {
+int DpiFrom(const char* resources, const std::optional<std::string>& xsettingsBlock) {
   if (std::optional<int> dpi = Credible(XftDpiOfResources(resources))) return *dpi;
-  if (std::optional<int> dpi = Credible(XSettingsDpi(xsettingsOwner))) return *dpi;
+  if (std::optional<int> dpi = Credible(XSettingsDpi(xsettingsBlock))) return *dpi;
   return ScreenDpi();
 }
 
@@ -101,7 +107,17 @@ void ApplyWhenReleased(void*) {
   if (watch.pending && !(Fl::pushed() && Fl::event_buttons())) Offer(watch.pending);
 }
 
-void ReadAgain() { Offer(DpiFrom(RootResources().c_str(), watch.xsettingsOwner)); }
+void ReadAgain() {
+  const std::string resources = RootResources();
+  const std::optional<std::string> block = XSettingsBlock(watch.xsettingsOwner);
+  const DesktopColours colours = ColoursFrom(resources.c_str(), block);
+  // The colours at once, a press held or not: nothing moves with them.
+  if (watch.coloursChanged && !(colours == Colours())) {
+    SetColours(colours);
+    watch.coloursChanged();
+  }
+  Offer(DpiFrom(resources.c_str(), block));
+}
 
 int WatchedEvent(void* event, void*) {
   const XEvent& e = *static_cast<const XEvent*>(event);
@@ -145,10 +161,16 @@ std::optional<double> XftDpiOfResources(const char* resources) {
 int StartingDpi() {
   OpenDisplay();
   if (std::optional<int> dpi = Credible(XftDpiOfResources(XResourceManagerString(fl_display)))) return *dpi;
-  return DpiFrom(nullptr, XGetSelectionOwner(fl_display, XSettingsSelection()));
+  return DpiFrom(nullptr, XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection())));
 }
 
-void FollowDesktopDpi(void (*changed)(int dpi)) {
+DesktopColours StartingColours() {
+  OpenDisplay();
+  return ColoursFrom(XResourceManagerString(fl_display),
+                     XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection())));
+}
+
+void FollowDesktop(void (*changed)(int dpi), void (*coloursChanged)()) {
   if (!watch.changed) {
     watch.root = RootWindow(fl_display, fl_screen);
     watch.resourceManager = XInternAtom(fl_display, "RESOURCE_MANAGER", False);
@@ -162,6 +184,7 @@ void FollowDesktopDpi(void (*changed)(int dpi)) {
     FollowXSettingsOwner();
   }
   watch.changed = changed;
+  watch.coloursChanged = coloursChanged;
   watch.stated = Dpi();
   // What changed while the first frame was drawn.
   ReadAgain();

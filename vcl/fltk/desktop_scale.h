@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "vcl/fltk/desktop_colours.h"
+
 namespace fltk_backend {
 
 // The DPI the desktop asks for: the root window's Xft.dpi resource (what
@@ -11,11 +13,16 @@ namespace fltk_backend {
 // Xlib read the resources as it connected.
 int StartingDpi();
 
+// The colours the desktop states as the program starts (desktop_colours.h).
+DesktopColours StartingColours();
+
 // From the first frame on, calls `changed` with the new DPI whenever the
 // desktop states another one (a settings daemon rewriting the resources or
-// its XSETTINGS, or a new daemon taking over). Xlib's copy of the resources
-// is never refreshed: each change is read from the root window anew.
-void FollowDesktopDpi(void (*changed)(int dpi));
+// its XSETTINGS, or a new daemon taking over), and `coloursChanged` once the
+// colours it states have changed and are in force (SetColours). Xlib's copy
+// of the resources is never refreshed: each change is read from the root
+// window anew.
+void FollowDesktop(void (*changed)(int dpi), void (*coloursChanged)());
 
 // An Xft.dpi value from a resource string, as the desktop wrote it.
 std::optional<double> XftDpiOfResources(const char* resources);

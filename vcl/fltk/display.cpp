@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "resources/pixmaps.h"
+#include "vcl/common/glyph_colours.h"
 #include "vcl/fltk/desktop_scale.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/window_hints.h"
@@ -204,10 +205,10 @@ int FormFontSize(const TFont& font) { return FitSizes(font.height < 0 ? -font.he
 
 namespace {
 
-// An XPM held as strings, so that one colour can be changed.
+// An XPM held as strings, so that its colours can be changed.
 class EditableXpm {
 public:
-  explicit EditableXpm(const char* const* xpm) {
+  EditableXpm(const char* const* xpm, const ButtonColours* mapped) {
     int w = 0, h = 0, colours = 0, perPixel = 0;
     std::sscanf(xpm[0], "%d %d %d %d", &w, &h, &colours, &perPixel);
     lines_.assign(xpm, xpm + 1 + colours + h);
@@ -216,23 +217,36 @@ public:
     for (int i = 1; i <= colours; ++i) {
       // Any colour FLTK cannot parse is transparent; unlike "None", this
       // spelling is refused by Xlib at once, not by a round trip to the server.
-      if (lines_[i].compare(0, key.size(), key) == 0) lines_[i] = key + " c #transparent";
+      if (lines_[i].compare(0, key.size(), key) == 0)
+        lines_[i] = key + " c #transparent";
+      else if (mapped)
+        Map(lines_[i], *mapped);
     }
     for (const std::string& line : lines_) pointers_.push_back(line.c_str());
   }
   const char* const* data() const { return pointers_.data(); }
 
 private:
+  // "k c #RRGGBB" in the colour the art's colour stands for.
+  static void Map(std::string& line, const ButtonColours& colours) {
+    const std::size_t hash = line.rfind(" c #");
+    if (hash == std::string::npos || line.size() - hash != 10) return;
+    const std::uint32_t art = static_cast<std::uint32_t>(std::stoul(line.substr(hash + 4), nullptr, 16));
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", GlyphColour(art, colours) & 0xFFFFFF);
+    line.replace(hash + 4, 6, colour);
+  }
+
   std::vector<std::string> lines_;
   std::vector<const char*> pointers_;
 };
 
 }  // namespace
 
-std::unique_ptr<Fl_Pixmap> LoadTransparentPixmap(const char* name) {
+std::unique_ptr<Fl_Pixmap> LoadTransparentPixmap(const char* name, const ButtonColours* mapped) {
   const char* const* xpm = FindPixmap(name);
   if (!xpm) return nullptr;
-  EditableXpm editable(xpm);
+  EditableXpm editable(xpm, mapped);
   // Fl_Pixmap only points at its data; a copy owns it, and outlives `editable`.
   Fl_Pixmap borrowing(editable.data());
   return std::unique_ptr<Fl_Pixmap>(static_cast<Fl_Pixmap*>(borrowing.copy()));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "vcl/fltk/desktop_colours.h"
 #include "vcl/fltk/native.h"
 #include "vcl/fltk/text_layout.h"
 #include "vcl/fltk/top_level_window.h"
@@ -69,6 +70,13 @@ public:
       return 1;
     }
     return Fl_Button::handle(event);
+  }
+  void draw() override {
+    // FLTK's own bevel, from its grey ramp, in the classic colours; in any
+    // other, the ramp's edges may vanish into the face (white on white).
+    if (Colours().classic) return Fl_Button::draw();
+    DrawButtonFace(x(), y(), w(), h(), value());
+    draw_label();
   }
 };
 

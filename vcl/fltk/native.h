@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/common/glyph_colours.h"
 #include "vcl/fltk/top_level_window.h"
 #include "vcl/forms.h"
 
@@ -33,16 +34,21 @@ Fl_Font FormFont();
 int DesignFontSize(const TFont& font);
 int FormFontSize(const TFont& font);
 
-// The image, with the colour of its bottom-left pixel made transparent.
-std::unique_ptr<Fl_Pixmap> LoadTransparentPixmap(const char* name);
+// The image, with the colour of its bottom-left pixel made transparent; a
+// glyph's art with its colours mapped to the button's (GlyphColour).
+std::unique_ptr<Fl_Pixmap> LoadTransparentPixmap(const char* name, const ButtonColours* mapped = nullptr);
 
-// The same at the display's scale: the art drawn for 150 %, or doubled for
-// 200 %, where the scale is as large (the 100 % art below 150 %).
+// A glyph at the display's scale, in the colours in force: the art drawn
+// for 150 %, or doubled for 200 %, where the scale is as large (the 100 %
+// art below 150 %).
 std::unique_ptr<Fl_Pixmap> LoadScaledPixmap(const std::string& name);
 int ArtScalePercent();
 
 // The width of drawn edges and bevels: round(scale) pixels.
 int LineWidth();
+
+// A push button's face and bevel, raised or pressed, in the colours in force.
+void DrawButtonFace(int x, int y, int w, int h, bool down);
 
 // Makes the window the active one: asks the window manager to, where one
 // runs; otherwise moves the keyboard focus to it, as a manager would.
@@ -55,6 +61,11 @@ void RescaleApplication();
 void Rescale(TForm& form);
 void Rescale(TSpeedButton& button);
 void Rescale(TStaticText& text);
+
+// Every window drawn again in the colours now in force (SetColours), the
+// glyphs mapped anew.
+void RecolourApplication();
+void Recolour(TSpeedButton& button);
 
 class FormWindow : public TopLevelWindow {
 public:

@@ -34,6 +34,8 @@ public:
   int handle(int event) override;
 
 private:
+  void DrawEdge();
+
   std::string text_;
   Fl_Font face_;
   int size_ = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "resources/pixmaps.h"
+#include "vcl/fltk/desktop_colours.h"
 #include "vcl/fltk/native.h"
 
 namespace fltk_backend {
@@ -19,8 +20,9 @@ int ArtScalePercent() {
 
 std::unique_ptr<Fl_Pixmap> LoadScaledPixmap(const std::string& name) {
   const int percent = ArtScalePercent();
-  if (percent == 150 && FindPixmap(name + "_150")) return LoadTransparentPixmap((name + "_150").c_str());
-  std::unique_ptr<Fl_Pixmap> art = LoadTransparentPixmap(name.c_str());
+  const ButtonColours* mapped = Colours().classic ? nullptr : &Colours().buttons;
+  if (percent == 150 && FindPixmap(name + "_150")) return LoadTransparentPixmap((name + "_150").c_str(), mapped);
+  std::unique_ptr<Fl_Pixmap> art = LoadTransparentPixmap(name.c_str(), mapped);
   if (!art || percent != 200) return art;
   // Fl_Pixmap::copy picks the nearest pixel: at twice the size, each one doubled.
   return std::unique_ptr<Fl_Pixmap>(static_cast<Fl_Pixmap*>(art->copy(2 * art->w(), 2 * art->h())));

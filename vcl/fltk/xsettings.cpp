@@ -55,9 +55,14 @@ private:
 
 enum SettingType : std::uint8_t { kInteger = 0, kString = 1, kColour = 2 };
 
-}  // namespace
+// The first setting `name` of type `wanted`: an integer's value, or a
+// string's (a view into the block).
+struct Setting {
+  std::uint32_t integer = 0;
+  std::string_view text;
+};
 
-std::optional<std::int32_t> XSettingsInteger(const unsigned char* data, std::size_t size, std::string_view name) {
+std::optional<Setting> Find(const unsigned char* data, std::size_t size, std::string_view name, SettingType wanted) {
   if (!data) return std::nullopt;
   Reader in(data, size);
   if (!in.ByteOrder() || !in.Card32()) return std::nullopt;  // the serial
@@ -69,16 +74,19 @@ std::optional<std::int32_t> XSettingsInteger(const unsigned char* data, std::siz
     std::optional<std::uint16_t> nameLength = type && in.Skip(1) ? in.Card16() : std::nullopt;
     std::optional<std::string_view> settingName = nameLength ? in.Text(*nameLength) : std::nullopt;
     if (!settingName || !in.Card32()) return std::nullopt;  // the last change's serial
+    Setting setting;
     switch (*type) {
       case kInteger: {
         std::optional<std::uint32_t> value = in.Card32();
         if (!value) return std::nullopt;
-        if (*settingName == name) return static_cast<std::int32_t>(*value);
+        setting.integer = *value;
         break;
       }
       case kString: {
         std::optional<std::uint32_t> length = in.Card32();
-        if (!length || !in.Text(*length)) return std::nullopt;
+        std::optional<std::string_view> text = length ? in.Text(*length) : std::nullopt;
+        if (!text) return std::nullopt;
+        setting.text = *text;
         break;
       }
       case kColour:
@@ -87,8 +95,23 @@ std::optional<std::int32_t> XSettingsInteger(const unsigned char* data, std::siz
       default:
         return std::nullopt;
     }
+    if (*settingName == name && *type == wanted) return setting;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> XSettingsInteger(const unsigned char* data, std::size_t size, std::string_view name) {
+  std::optional<Setting> setting = Find(data, size, name, kInteger);
+  if (!setting) return std::nullopt;
+  return static_cast<std::int32_t>(setting->integer);
+}
+
+std::optional<std::string_view> XSettingsString(const unsigned char* data, std::size_t size, std::string_view name) {
+  std::optional<Setting> setting = Find(data, size, name, kString);
+  if (!setting) return std::nullopt;
+  return setting->text;
 }
 
 }  // namespace fltk_backend

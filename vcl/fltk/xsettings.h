@@ -12,4 +12,7 @@ namespace fltk_backend {
 // length checked, so that a short or garbled block yields nothing.
 std::optional<std::int32_t> XSettingsInteger(const unsigned char* data, std::size_t size, std::string_view name);
 
+// The string setting `name` (Net/ThemeName, ...): a view into the block.
+std::optional<std::string_view> XSettingsString(const unsigned char* data, std::size_t size, std::string_view name);
+
 }  // namespace fltk_backend

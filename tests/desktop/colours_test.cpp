@@ -1,0 +1,152 @@
+// The colours the desktop states, from its own daemons: a high-contrast
+// theme in XSETTINGS (GNOME's gsd-xsettings from its accessibility switch,
+// xsettingsd from its configuration) and KDE's colours in the X resources
+// (xrdb), at start and changed while the program runs. Every window is
+// checked by its pixels: the face, the panes' edges and text, the buttons'
+// bevels and glyphs, the About window and an open announcement.
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "colour_checks.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+namespace quirandel_test {
+namespace {
+
+void RunShell(const std::string& line) { ASSERT_EQ(std::system(line.c_str()), 0) << line; }
+
+// As the desktop's own settings change it (cmake/desktop-theme.sh).
+void StateTheme(const std::string& name) {
+  const char* setter = std::getenv("QUIRANDEL_SET_DESKTOP_THEME");
+  ASSERT_TRUE(setter) << "run by cmake/test-desktop.sh";
+  RunShell(std::string(setter) + " " + name);
+}
+
+void MergeResources(const std::string& resources) { RunShell("printf '" + resources + "' | xrdb -nocpp -merge"); }
+
+// The hint shown now, where it stands on the screen: FLTK's one
+// override-redirect window.
+std::optional<ScreenRect> HintRect() {
+  return ReadOnUi<std::optional<ScreenRect>>([]() -> std::optional<ScreenRect> {
+    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window))
+      if (window->override() && window->visible()) return ScreenRect{window->x(), window->y(), window->w(), window->h()};
+    return std::nullopt;
+  });
+}
+
+// A button's hint in the scheme's pair: its face, and its text on it.
+void ExpectHintIn(const Scheme& s) {
+  Hover(*Form1->start);
+  std::string amiss;
+  EXPECT_TRUE(Eventually([&] {
+    amiss.clear();
+    std::optional<ScreenRect> hint = HintRect();
+    if (!hint || !VisibleTooltip()) return amiss = "no hint", false;
+    if (PixelAt(hint->left + 2, hint->top + 2) != s.face) amiss += "face " + Hex(PixelAt(hint->left + 2, hint->top + 2));
+    CheckText(*hint, 1, s, "the hint", amiss);
+    return amiss.empty();
+  })) << amiss;
+}
+
+void ShowAbout() {
+  Click(*Form1->help);
+  Require(Eventually([] { return ViewOf(*Form2).visible; }), "the About window");
+}
+
+void HideAbout() {
+  Click(*Form2->SpeedButton1);  // it stands over the main window
+  Require(Eventually([] { return !ViewOf(*Form2).visible; }), "the About window hidden");
+}
+
+// The open box in the scheme, then, the box closed, the main window.
+void ExpectBoxThenMainWindowIn(const Scheme& s, bool ownEdges = true) {
+  std::string amiss;
+  EXPECT_TRUE(Eventually([&] { return BoxIn(s, amiss, ownEdges); })) << "announcement: " << amiss;
+  Dismiss(Dismissal::Ok);
+  Require(BoxIsClosed(), "the announcement closed");
+  EXPECT_TRUE(Eventually([&] { return MainWindowIn(s, amiss, ownEdges); })) << "main window: " << amiss;
+}
+
+// Every window in the scheme: the main window, the About window shown and
+// hidden again, and an announcement, left open when `boxLeftOpen`.
+void ExpectEveryWindowIn(const Scheme& s, bool boxLeftOpen = false) {
+  std::string amiss;
+  EXPECT_TRUE(Eventually([&] { return MainWindowIn(s, amiss); })) << "main window: " << amiss;
+  ShowAbout();
+  EXPECT_TRUE(Eventually([&] { return AboutWindowIn(s, amiss); })) << "About window: " << amiss;
+  HideAbout();
+  ASSERT_NO_FATAL_FAILURE(Choose({1, 1, 1, 1}));
+  Require(BoxIsOpen(), "the announcement");
+  EXPECT_TRUE(Eventually([&] { return BoxIn(s, amiss); })) << "announcement: " << amiss;
+  if (boxLeftOpen) return;
+  Dismiss(Dismissal::Ok);
+  Require(BoxIsClosed(), "the announcement closed");
+}
+
+// Switched live with the main window alone on the screen: under mutter a
+// window in front of it (the About window, the announcement) was seen to keep
+// its old colours on the screen as the switch went either way, though the
+// program had drawn it again, until it was next drawn (mutter restyles its
+// own frames at the same moment); under openbox it shows the new colours at
+// once, as XSettingsInverse tests.
+TEST(GnomeHighContrast, AtLoginAndToggledLive) {
+  RunProgram([] {
+    ASSERT_TRUE(Shows(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryWindowIn(kHighContrast));
+    std::string amiss;
+    // Off: GNOME states its gtk-theme again, and everything is as it always was.
+    ASSERT_NO_FATAL_FAILURE(StateTheme("Adwaita"));
+    EXPECT_TRUE(Eventually([&] { return MainWindowIn(kClassic, amiss, false); })) << "main window: " << amiss;
+    ShowAbout();
+    EXPECT_TRUE(Eventually([&] { return AboutWindowIn(kClassic, amiss); })) << "About window: " << amiss;
+    HideAbout();
+    // On again.
+    ASSERT_NO_FATAL_FAILURE(StateTheme("HighContrast"));
+    EXPECT_TRUE(Eventually([&] { return MainWindowIn(kHighContrast, amiss); })) << "main window: " << amiss;
+    ShowAbout();
+    EXPECT_TRUE(Eventually([&] { return AboutWindowIn(kHighContrast, amiss); })) << "About window: " << amiss;
+  });
+}
+
+TEST(XSettingsInverse, AtStartOverTheResourcesAndChangedLive) {
+  // The theme comes before the colours the resources state.
+  ASSERT_NO_FATAL_FAILURE(MergeResources(kBreezeDarkResources));
+  RunProgram([] {
+    ASSERT_TRUE(Shows(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectHintIn(kHighContrastInverse));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryWindowIn(kHighContrastInverse, true));
+    ASSERT_NO_FATAL_FAILURE(StateTheme("HighContrast"));
+    ExpectBoxThenMainWindowIn(kHighContrast);
+    // The About window shown through a change to another theme: the
+    // resources' colours.
+    ShowAbout();
+    ASSERT_NO_FATAL_FAILURE(StateTheme("Adwaita"));
+    std::string amiss;
+    EXPECT_TRUE(Eventually([&] { return AboutWindowIn(kBreezeDark, amiss); })) << "About window: " << amiss;
+    HideAbout();
+    EXPECT_TRUE(Eventually([&] { return MainWindowIn(kBreezeDark, amiss); })) << "main window: " << amiss;
+  });
+}
+
+TEST(ResourceColours, BreezeDarkAtStartThenRemovedLive) {
+  ASSERT_NO_FATAL_FAILURE(MergeResources(kBreezeDarkResources));
+  RunProgram([] {
+    ASSERT_TRUE(Shows(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectHintIn(kBreezeDark));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryWindowIn(kBreezeDark));
+    // The scheme taken off while the program runs: the classic grey again,
+    // the scale the resources state kept.
+    ASSERT_NO_FATAL_FAILURE(RunShell("xrdb -query | grep -v -e '^\\*background:' -e '^\\*foreground:' | xrdb -nocpp -load"));
+    std::string amiss;
+    EXPECT_TRUE(Eventually([&] { return MainWindowIn(kClassic, amiss, false); })) << "main window: " << amiss;
+    ASSERT_NO_FATAL_FAILURE(ExpectHintIn({0xFFFFE1, 0x000000, 0, 0, 0, false}));  // the classic hint
+    ASSERT_NO_FATAL_FAILURE(MergeResources(kBreezeDarkResources));
+    EXPECT_TRUE(Eventually([&] { return MainWindowIn(kBreezeDark, amiss); })) << "main window: " << amiss;
+  });
+}
+
+}  // namespace
+}  // namespace quirandel_test
