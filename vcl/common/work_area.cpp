@@ -1,7 +1,6 @@
 #include "vcl/common/work_area.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -14,7 +13,7 @@ int KeptOnSpan(int start, int size, int areaStart, int areaSize) {
 }  // namespace
 
 TBounds KeptOnWorkArea(const TBounds& frame, const TBounds& workArea) {
-  if (getenv("NOFIT") || workArea.width <= 0 || workArea.height <= 0) return frame;  // nothing known: left as it is
+  if (workArea.width <= 0 || workArea.height <= 0) return frame;  // nothing known: left as it is
   return {KeptOnSpan(frame.left, frame.width, workArea.left, workArea.width),
           KeptOnSpan(frame.top, frame.height, workArea.top, workArea.height), frame.width, frame.height};
 }
