@@ -67,10 +67,14 @@ std::string RootResources() {
   return ReadBytes(fl_display, watch.root, watch.resourceManager, XA_STRING, 4 * 1024 * 1024).value_or("");
 }
 
+// The screen's own statement: its height in pixels over its height in
+// millimetres, as the server gives both as the program connects (and RandR
+// as the screen changes). The same figure FLTK's screen_dpi gives, without
+// its loading libXrandr to ask again.
 int ScreenDpi() {
-  float h = 96, v = 96;
-  Fl::screen_dpi(h, v);
-  return Credible(v).value_or(96);
+  const int mm = DisplayHeightMM(fl_display, fl_screen);
+  return Credible(mm > 0 ? std::optional<double>(DisplayHeight(fl_display, fl_screen) * 25.4 / mm) : std::nullopt)
+      .value_or(96);
 }
 
 int DpiFrom(const char* resources, const std::optional<std::string>& xsettingsBlock) {
