@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "vcl/fltk/desktop_colours.h"
 #include "vcl/fltk/native.h"
@@ -162,16 +163,24 @@ std::optional<double> XftDpiOfResources(const char* resources) {
   return dpi;
 }
 
+namespace {
+// The XSETTINGS read for the starting colours, handed to the reading of the
+// starting scale that follows at once: one read, a round trip or three, for
+// both.
+std::optional<std::optional<std::string>> startingBlock;
+}  // namespace
+
 int StartingDpi() {
   OpenDisplay();
+  std::optional<std::optional<std::string>> block = std::exchange(startingBlock, std::nullopt);
   if (std::optional<int> dpi = Credible(XftDpiOfResources(XResourceManagerString(fl_display)))) return *dpi;
-  return DpiFrom(nullptr, XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection())));
+  return DpiFrom(nullptr, block ? *block : XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection())));
 }
 
 DesktopColours StartingColours() {
   OpenDisplay();
-  return ColoursFrom(XResourceManagerString(fl_display),
-                     XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection())));
+  startingBlock = XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection()));
+  return ColoursFrom(XResourceManagerString(fl_display), *startingBlock);
 }
 
 void FollowDesktop(void (*changed)(int dpi), void (*coloursChanged)()) {
