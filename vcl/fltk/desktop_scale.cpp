@@ -70,8 +70,8 @@ std::string RootResources() {
 
 // The screen's own statement: its height in pixels over its height in
 // millimetres, as the server gives both as the program connects (and RandR
-// as the screen changes). The same figure FLTK's screen_dpi gives, without
-// its loading libXrandr to ask again.
+// as the screen changes). FLTK's screen_dpi asks RandR for the same sizes,
+// loading libXrandr to do so before the first frame.
 int ScreenDpi() {
   const int mm = DisplayHeightMM(fl_display, fl_screen);
   return Credible(mm > 0 ? std::optional<double>(DisplayHeight(fl_display, fl_screen) * 25.4 / mm) : std::nullopt)
