@@ -168,9 +168,13 @@ FittedSizes FitSizes(int designHeight) {
   // proportion: hinted at a larger size, a face grows a little more than in
   // proportion, and a line that fits the design width must fit the scaled one.
   constexpr const char* kSample = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789,.";
-  const double widest = fl_width(kSample) * Scale(96) / 96;
+  // Unscaled, the face is the design's: nothing to measure, and no glyph to
+  // render that the first frame does not show.
   int screen = design * Scale(96) / 96;
-  for (fl_font(FormFont(), screen); screen > design && fl_width(kSample) > widest; fl_font(FormFont(), --screen)) {
+  if (screen > design) {
+    const double widest = fl_width(kSample) * Scale(96) / 96;
+    for (fl_font(FormFont(), screen); screen > design && fl_width(kSample) > widest; fl_font(FormFont(), --screen)) {
+    }
   }
   return fitted[key] = {design, screen};
 }
