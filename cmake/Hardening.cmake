@@ -7,10 +7,11 @@ if(WIN32)
     add_link_options(-Wl,--high-entropy-va)
   endif()
   # Canaries, and the string and memory functions checked against the size of
-  # their buffers. The driver links GCC's libssp, which holds the canary's
-  # handler and (with MinGW-w64 10) the checked functions, when the link line
-  # names the stack protector too: statically, like everything else, drawing
-  # the canary's random value from ADVAPI32.
+  # their buffers. The driver links GCC's libssp, which holds (with MinGW-w64
+  # 10) the checked functions, when the link line names the stack protector
+  # too: statically, like everything else. The canary and what ends the
+  # program when one is overwritten are the program's own
+  # (vcl/win32/stack_protector.cpp), drawn from the C runtime.
   # Not taken: stack clash probes, which Windows code has anyway (___chkstk_ms
   # touches every page of a frame larger than one, as the system's guard page
   # requires) and which MinGW-w64 GCC 12 cannot compile for x86_64 (it crashes

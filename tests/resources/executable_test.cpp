@@ -108,9 +108,10 @@ PeFacts ReadPe(const std::vector<unsigned char>& file) {
 }
 
 bool IsSystemDll(const std::string& name) {
-  // ADVAPI32 gives the stack protector's canary its random value.
+  // The DLLs a bare window loads: the stack protector's canary comes from the
+  // C runtime (vcl/win32/stack_protector.cpp).
   static const std::set<std::string> kSystem = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "COMCTL32.DLL",
-                                                "MSVCRT.DLL", "ADVAPI32.DLL"};
+                                                "MSVCRT.DLL"};
   return kSystem.count(name) || name.rfind("API-MS-WIN-", 0) == 0;
 }
 
@@ -171,9 +172,10 @@ TEST_P(ExecutableTest, LoadsAnywhereAndNeverRunsItsData) {
       << "anywhere in a 64-bit address space";
 }
 
-// The handler that a function calls when it finds its canary overwritten is
-// linked in only when compiled code calls it; the exe is stripped, so it is
-// known by the message it prints.
+// The handler that a function calls when it finds its canary overwritten
+// (vcl/win32/stack_protector.cpp; tests/vcl's stack_protector_tests end a
+// probe through it): the exe is stripped, so it is known by the message it
+// gives a debugger.
 TEST_P(ExecutableTest, ChecksTheCanariesOfItsStackFrames) {
   std::vector<unsigned char> file = ReadFile(path_);
   const std::string message = "*** stack smashing detected ***";
