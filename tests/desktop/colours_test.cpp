@@ -46,7 +46,7 @@ void ExpectHintIn(const Scheme& s) {
     std::optional<ScreenRect> hint = HintRect();
     if (!hint || !VisibleTooltip()) return amiss = "no hint", false;
     if (PixelAt(hint->left + 2, hint->top + 2) != s.face) amiss += "face " + Hex(PixelAt(hint->left + 2, hint->top + 2));
-    CheckText(*hint, 1, s, "the hint", amiss);
+    CheckText({hint->left + 1, hint->top + 1, hint->width - 2, hint->height - 2}, s, "the hint", amiss);
     return amiss.empty();
   })) << amiss;
 }
