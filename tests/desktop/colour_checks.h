@@ -31,7 +31,8 @@ constexpr Scheme kClassic{0xC0C0C0, 0x000000, 0x808080, 0xFFFFFF, 0x000000, fals
 inline constexpr const char* kBreezeDarkResources = "*background: #31363b\n*foreground: #eff0f1\n";
 
 inline DrawnColours Drawn(const Scheme& s) {
-  return {s.face, s.shadow, s.highlight, s.darkShadow, {s.text, s.shadow, s.face, s.highlight, 0x808080, s.highContrast}};
+  return {s.face, s.shadow, s.highlight, s.darkShadow,
+          {s.text, s.shadow, s.face, s.highlight, 0x808080, s.highContrast}};
 }
 
 // Each channel of `c` between the face's and the text's: the text's smoothed
@@ -76,7 +77,9 @@ inline bool MainWindowIn(const Scheme& s, std::string& amiss, bool ownEdges = tr
   return MainWindowDrawnIn(Drawn(s), TextIn(s), amiss, ownEdges);
 }
 
-inline bool AboutWindowIn(const Scheme& s, std::string& amiss) { return AboutWindowDrawnIn(Drawn(s), TextIn(s), amiss); }
+inline bool AboutWindowIn(const Scheme& s, std::string& amiss) {
+  return AboutWindowDrawnIn(Drawn(s), TextIn(s), amiss);
+}
 
 // The open box's face beside its OK, OK's bevel, and its text above.
 inline bool BoxIn(const Scheme& s, std::string& amiss, bool ownEdges = true) {

@@ -61,10 +61,13 @@ inline void CheckButton(const TSpeedButton& button, const char* const* art, cons
 inline bool MainWindowDrawnIn(const DrawnColours& c, const TextCheck& text, std::string& amiss, bool paneEdges = true) {
   amiss.clear();
   const ScreenRect client = ClientRectOnScreen(*Form1);
-  if (std::uint32_t face = PixelAt(client.left + 3, client.top + 3); face != c.face) amiss += "face " + Hex(face) + "; ";
+  if (std::uint32_t face = PixelAt(client.left + 3, client.top + 3); face != c.face)
+    amiss += "face " + Hex(face) + "; ";
   for (TStaticText* pane : {Form1->char1, Form1->char2}) {
     const ScreenRect r = RectOnScreen(*pane);
-    if (paneEdges && (PixelAt(r.left, r.top) != c.shadow || PixelAt(r.left + r.width - 1, r.top + r.height - 1) != c.highlight))
+    const bool sunk =
+        PixelAt(r.left, r.top) == c.shadow && PixelAt(r.left + r.width - 1, r.top + r.height - 1) == c.highlight;
+    if (paneEdges && !sunk)
       amiss += std::string(pane->Name()) + "'s edge; ";
     text({r.left + 1, r.top + 1, r.width - 2, r.height - 2}, pane->Name(), amiss);
   }

@@ -59,6 +59,8 @@ inline TextCheck TextIn(const Scheme& s) {
 
 inline bool MainWindowIn(const Scheme& s, std::string& amiss) { return MainWindowDrawnIn(Drawn(s), TextIn(s), amiss); }
 
-inline bool AboutWindowIn(const Scheme& s, std::string& amiss) { return AboutWindowDrawnIn(Drawn(s), TextIn(s), amiss); }
+inline bool AboutWindowIn(const Scheme& s, std::string& amiss) {
+  return AboutWindowDrawnIn(Drawn(s), TextIn(s), amiss);
+}
 
 }  // namespace quirandel_test
