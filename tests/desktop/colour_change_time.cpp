@@ -58,22 +58,13 @@ int main(int argc, char** argv) {
     const ScreenRect main = FrameRectOnScreen(*Form1);
     MoveForm(*Form2, {main.left + main.width + 20, ClientRectOnScreen(*Form2).top});
     if (!Eventually([] { return BothIn(kClassic, false); })) return;
-    std::vector<double> seen, oneLook, handled;
+    Sightings sightings;
+    std::vector<double> handled;
     for (int i = 0; i < changes; ++i) {
       const bool dark = i % 2 == 0;
       const Clock::time_point start = Clock::now();
       StateResources(dark ? std::string("Xft.dpi:\t96\n") + kBreezeDarkResources : "Xft.dpi:\t96\n");
-      Clock::time_point looked = Clock::now();
-      while (true) {
-        looked = Clock::now();
-        if (BothIn(dark ? kBreezeDark : kClassic, dark)) break;
-        if (Clock::now() - start > kPatience) {
-          std::printf("change %d: not seen in the new colours\n", i + 1);
-          return;
-        }
-      }
-      seen.push_back(Ms(Clock::now() - start));
-      oneLook.push_back(Ms(Clock::now() - looked));
+      if (!sightings.LookUntil([&] { return BothIn(dark ? kBreezeDark : kClassic, dark); }, start, kPatience)) return;
       // The program's own part: the other colours put in force and every
       // window drawn, the server done with it; then the desktop's again.
       handled.push_back(ReadOnUi<double>([] {
@@ -89,8 +80,7 @@ int main(int argc, char** argv) {
         return took;
       }));
     }
-    Report("until both windows are seen in the colours", seen);
-    Report("of which the last look at the screen took", oneLook);
+    sightings.ReportThem();
     Report("the program's answer, every window drawn", handled);
     status = 0;
   });

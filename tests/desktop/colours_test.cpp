@@ -46,7 +46,7 @@ void ExpectHintIn(const Scheme& s) {
     std::optional<ScreenRect> hint = HintRect();
     if (!hint || !VisibleTooltip()) return amiss = "no hint", false;
     if (PixelAt(hint->left + 2, hint->top + 2) != s.face) amiss += "face " + Hex(PixelAt(hint->left + 2, hint->top + 2));
-    CheckText(*hint, 1, s, "the hint", amiss);
+    CheckText({hint->left + 1, hint->top + 1, hint->width - 2, hint->height - 2}, s, "the hint", amiss);
     return amiss.empty();
   })) << amiss;
 }
@@ -86,12 +86,18 @@ void ExpectEveryWindowIn(const Scheme& s, bool boxLeftOpen = false) {
   Require(BoxIsClosed(), "the announcement closed");
 }
 
-// Switched live with the main window alone on the screen: under mutter a
-// window in front of it (the About window, the announcement) was seen to keep
-// its old colours on the screen as the switch went either way, though the
-// program had drawn it again, until it was next drawn (mutter restyles its
-// own frames at the same moment); under openbox it shows the new colours at
-// once, as XSettingsInverse tests.
+// Switched live with the main window alone on the screen. mutter 43's
+// compositor (Debian 12's) loses drawing that a window gets while it
+// composites that window: it reads the window's pixels, then tells the X
+// server it has taken all the damage so far, and drawing in between brings it
+// no damage of its own, so the screen keeps the old pixels until the window is
+// next drawn (mutter 46 mends it: "compositor/x11: Sync again at the end of
+// before_paint"). It composites a window as it is shown and again as it is
+// activated and its frame redrawn, so a switch followed in those moments is
+// lost now and then, whatever the program draws: the About window or an
+// announcement switched as soon as it shows (under mutter, with or without
+// GNOME's daemon). Under openbox, without a compositor, a window in front
+// shows the new colours at once, as XSettingsInverse tests.
 TEST(GnomeHighContrast, AtLoginAndToggledLive) {
   RunProgram([] {
     ASSERT_TRUE(Shows(1));

@@ -19,4 +19,33 @@ inline void Report(const char* what, std::vector<double> times) {
               times.size());
 }
 
+// How long each change took until the screen was seen to follow it, and how
+// long the last look at the screen took of that.
+struct Sightings {
+  std::vector<double> seen, lastLook;
+
+  // Looks from `start` until `shows` holds; false, and said, once `patience`
+  // has passed without.
+  template <class Shows>
+  bool LookUntil(Shows shows, Clock::time_point start, Clock::duration patience) {
+    while (true) {
+      const Clock::time_point looked = Clock::now();
+      if (shows()) {
+        seen.push_back(Ms(Clock::now() - start));
+        lastLook.push_back(Ms(Clock::now() - looked));
+        return true;
+      }
+      if (Clock::now() - start > patience) {
+        std::printf("change %zu: not seen in the new colours\n", seen.size() + 1);
+        return false;
+      }
+    }
+  }
+
+  void ReportThem() const {
+    Report("until both windows are seen in the colours", seen);
+    Report("of which the last look at the screen took", lastLook);
+  }
+};
+
 }  // namespace quirandel_test

@@ -47,23 +47,14 @@ int main(int argc, char** argv) {
     const ScreenRect main = FrameRectOnScreen(*Form1);
     MoveForm(*Form2, {main.left + main.width + 20, ClientRectOnScreen(*Form2).top});
     if (!Eventually([&] { return BothIn(classic); })) return;
-    std::vector<double> answered, seen, oneLook, handled;
+    Sightings sightings;
+    std::vector<double> answered, handled;
     for (int i = 0; i < changes; ++i) {
       const Scheme& next = i % 2 ? classic : kContrast;
       const Clock::time_point start = Clock::now();
       if (!SetScheme(next)) return;
       answered.push_back(Ms(Clock::now() - start));
-      Clock::time_point looked = Clock::now();
-      while (true) {
-        looked = Clock::now();
-        if (BothIn(next)) break;
-        if (Clock::now() - start > kPatience) {
-          std::printf("change %d: not seen in the new colours\n", i + 1);
-          return;
-        }
-      }
-      seen.push_back(Ms(Clock::now() - start));
-      oneLook.push_back(Ms(Clock::now() - looked));
+      if (!sightings.LookUntil([&] { return BothIn(next); }, start, kPatience)) return;
       // The program's own part: its answer to the message alone.
       handled.push_back(ReadOnUi<double>([] {
         HWND application = FindWindowW(L"QuirandelApplication", nullptr);
@@ -73,8 +64,7 @@ int main(int argc, char** argv) {
       }));
     }
     Report("SetSysColors, every window answered", answered);
-    Report("until both windows are seen in the colours", seen);
-    Report("of which the last look at the screen took", oneLook);
+    sightings.ReportThem();
     Report("the program's answer to WM_SYSCOLORCHANGE", handled);
     SetScheme(classic);
     status = 0;
