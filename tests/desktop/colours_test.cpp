@@ -4,6 +4,7 @@
 // (xrdb), at start and changed while the program runs. Every window is
 // checked by its pixels: the face, the panes' edges and text, the buttons'
 // bevels and glyphs, the About window and an open announcement.
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -114,6 +115,41 @@ TEST(GnomeHighContrast, AtLoginAndToggledLive) {
     EXPECT_TRUE(Eventually([&] { return MainWindowIn(kHighContrast, amiss); })) << "main window: " << amiss;
     ShowAbout();
     EXPECT_TRUE(Eventually([&] { return AboutWindowIn(kHighContrast, amiss); })) << "About window: " << amiss;
+  });
+}
+
+// The running mutter's major version (0 where it says none).
+int MutterMajorVersion() {
+  FILE* version = popen("mutter --version 2>/dev/null", "r");
+  if (!version) return 0;
+  int major = 0;
+  if (std::fscanf(version, "mutter %d", &major) != 1) major = 0;
+  pclose(version);
+  return major;
+}
+
+// Switched live, either way, with the About window in front of the main
+// window and then with an announcement open: where mutter keeps the drawing a
+// window gets while it composites it (46 and later), every window shows the
+// new colours at once.
+TEST(GnomeHighContrast, ToggledLiveWithAWindowInFront) {
+  if (const int major = MutterMajorVersion(); major < 46)
+    GTEST_SKIP() << "mutter " << major << " loses drawing done as it composites a window (see above)";
+  RunProgram([] {
+    ASSERT_TRUE(Shows(1));
+    std::string amiss;
+    ShowAbout();
+    ASSERT_NO_FATAL_FAILURE(StateTheme("Adwaita"));
+    EXPECT_TRUE(Eventually([&] { return AboutWindowIn(kClassic, amiss); })) << "About window: " << amiss;
+    ASSERT_NO_FATAL_FAILURE(StateTheme("HighContrast"));
+    EXPECT_TRUE(Eventually([&] { return AboutWindowIn(kHighContrast, amiss); })) << "About window: " << amiss;
+    HideAbout();
+    ASSERT_NO_FATAL_FAILURE(Choose({1, 1, 1, 1}));
+    Require(BoxIsOpen(), "the announcement");
+    ASSERT_NO_FATAL_FAILURE(StateTheme("Adwaita"));
+    EXPECT_TRUE(Eventually([&] { return BoxIn(kClassic, amiss, false); })) << "announcement: " << amiss;
+    ASSERT_NO_FATAL_FAILURE(StateTheme("HighContrast"));
+    ExpectBoxThenMainWindowIn(kHighContrast);
   });
 }
 
