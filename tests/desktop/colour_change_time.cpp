@@ -8,7 +8,7 @@
 // the last look took; and the program's own part, its reading of the
 // desktop's settings and every window drawn again, the server done with the
 // drawing, on its own thread (the other colours put in force, then the
-// desktop's again). Medians and maxima.
+// desktop's again). Medians, quartiles and maxima.
 //   cmake/test-desktop.sh xrdb 96 build/linux/tests/desktop/colour_change_time [N]
 #include <algorithm>
 #include <chrono>

@@ -9,7 +9,7 @@
 // time until both windows
 // are read back from the screen wholly in the new colours (glyphs, face,
 // text, edges), read back over and over; and the time the program's own
-// answer to WM_SYSCOLORCHANGE takes, sent to it alone. Medians and maxima.
+// answer to WM_SYSCOLORCHANGE takes, sent to it alone. Medians, quartiles and maxima.
 //   wine-test.sh build/win64/wineprefix build/win64/tests/wine/colour_change_time.exe [N]
 #include <windows.h>
 #undef MessageBox  // the form layer's own
