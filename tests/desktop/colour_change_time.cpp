@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         using namespace fltk_backend;
         const DesktopColours stated = Colours();
         const Clock::time_point begin = Clock::now();
-        SetColours(stated.classic ? ColoursFor(std::nullopt, kBreezeDark.face, kBreezeDark.text) : DesktopColours{});
+        SetColours(stated.classic ? ColoursFor(std::nullopt, false, kBreezeDark.face, kBreezeDark.text) : DesktopColours{});
         RecolourApplication();
         XSync(fl_display, False);
         const double took = Ms(Clock::now() - begin);
