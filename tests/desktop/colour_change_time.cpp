@@ -4,8 +4,8 @@
 // to the root window's RESOURCE_MANAGER in one request as xrdb writes it, the
 // main window and the About window shown side by side. For each change: the
 // time until both windows are read back from the screen wholly in the new
-// colours (glyphs, face, text, edges), read back over and over, and how long
-// the last look took; and the program's own part, its reading of the
+// colours (glyphs, face, text, edges), read back over and over, each look one
+// read of both windows (a ScreenSnapshot), and how long the last look took; and the program's own part, its reading of the
 // desktop's settings and every window drawn again, the server done with the
 // drawing, on its own thread (the other colours put in force, then the
 // desktop's again). Medians, quartiles and maxima.
@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     const ScreenRect main = FrameRectOnScreen(*Form1);
     MoveForm(*Form2, {main.left + main.width + 20, ClientRectOnScreen(*Form2).top});
     if (!Eventually([] { return BothIn(kClassic, false); })) return;
+    const ScreenRect both = Bounds(main, FrameRectOnScreen(*Form2));
     std::vector<double> seen, oneLook, handled;
     for (int i = 0; i < changes; ++i) {
       const bool dark = i % 2 == 0;
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
       Clock::time_point looked = Clock::now();
       while (true) {
         looked = Clock::now();
+        vcl::testing::ScreenSnapshot moment(both);
         if (BothIn(dark ? kBreezeDark : kClassic, dark)) break;
         if (Clock::now() - start > kPatience) {
           std::printf("change %d: not seen in the new colours\n", i + 1);

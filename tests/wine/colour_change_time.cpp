@@ -5,11 +5,12 @@
 // colours switched between the classic scheme and a contrast one N times
 // (argument; 40 unless told). For each change: the time SetSysColors takes,
 // which returns once every window has handled WM_SYSCOLORCHANGE (the program
-// makes its glyphs again and marks every window to be drawn again), and the
-// time until both windows
-// are read back from the screen wholly in the new colours (glyphs, face,
-// text, edges), read back over and over; and the time the program's own
-// answer to WM_SYSCOLORCHANGE takes, sent to it alone. Medians, quartiles and maxima.
+// makes its glyphs again and marks every window to be drawn again); the time
+// until both windows are read back from the screen wholly in the new colours
+// (glyphs, face, text, edges), read back over and over, each look one read of
+// both windows (a ScreenSnapshot), and how much of it came after SetSysColors
+// returned; and the time the program's own answer to WM_SYSCOLORCHANGE takes,
+// sent to it alone. Medians, quartiles and maxima.
 //   wine-test.sh build/win64/wineprefix build/win64/tests/wine/colour_change_time.exe [N]
 #include <windows.h>
 #undef MessageBox  // the form layer's own
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     const ScreenRect main = FrameRectOnScreen(*Form1);
     MoveForm(*Form2, {main.left + main.width + 20, ClientRectOnScreen(*Form2).top});
     if (!Eventually([&] { return BothIn(classic); })) return;
-    std::vector<double> answered, seen, oneLook, handled;
+    const ScreenRect both = Bounds(main, FrameRectOnScreen(*Form2));
+    std::vector<double> answered, seen, afterwards, oneLook, handled;
     for (int i = 0; i < changes; ++i) {
       const Scheme& next = i % 2 ? classic : kContrast;
       const Clock::time_point start = Clock::now();
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
       Clock::time_point looked = Clock::now();
       while (true) {
         looked = Clock::now();
+        vcl::testing::ScreenSnapshot moment(both);
         if (BothIn(next)) break;
         if (Clock::now() - start > kPatience) {
           std::printf("change %d: not seen in the new colours\n", i + 1);
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
         }
       }
       seen.push_back(Ms(Clock::now() - start));
+      afterwards.push_back(seen.back() - answered.back());
       oneLook.push_back(Ms(Clock::now() - looked));
       // The program's own part: its answer to the message alone.
       handled.push_back(ReadOnUi<double>([] {
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
     }
     Report("SetSysColors, every window answered", answered);
     Report("until both windows are seen in the colours", seen);
+    Report("of which after SetSysColors returned", afterwards);
     Report("of which the last look at the screen took", oneLook);
     Report("the program's answer to WM_SYSCOLORCHANGE", handled);
     SetScheme(classic);
