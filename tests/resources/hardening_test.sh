@@ -34,8 +34,11 @@ stack=$(readelf -lW "$program" | awk '$1 == "GNU_STACK" { print $7 }')
 echo "stack segment flags: $stack"
 [ "$stack" = RW ] || fail "the stack is executable or missing"
 
-# Every compile unit, as its debug info names the compiler and its options.
-units=$(readelf --debug-dump=info "$program" | grep 'DW_AT_producer' | sed 's/.*: GNU /GNU /')
+# Every compile unit, as its debug info names the compiler and its options
+# (kept beside the program, which names the file).
+debug=$(dirname "$program")/$(readelf --string-dump=.gnu_debuglink "$program" | awk '$1 == "[" && $2 == "0]" { print $3 }')
+[ -f "$debug" ] || fail "the program names no debug info beside it ($debug)"
+units=$(readelf --debug-dump=info "$debug" | grep 'DW_AT_producer' | sed 's/.*: GNU /GNU /')
 [ -n "$units" ] || fail "no compile unit recorded: the program has no debug info to read"
 echo "$(echo "$units" | wc -l) compile units"
 for option in -fstack-protector-strong -fstack-clash-protection -fcf-protection=full; do

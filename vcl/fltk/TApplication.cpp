@@ -14,6 +14,7 @@
 #include "vcl/fltk/input_across_rescale.h"
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
+#include "vcl/fltk/x_libraries.h"
 
 using namespace fltk_backend;
 
@@ -82,6 +83,7 @@ void TApplication::Run() {
   main->Show();  // returns once the window is exposed
   Fl::flush();   // the first frame, before anything the window does not need
   FollowDesktop(TakeDpi, RecolourApplication);
+  FollowScreenChanges();
   StartAccessibility();
   while (!terminated_ && main->Visible()) Fl::wait();
   for (const auto& form : forms_) form->native().window->hide();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "vcl/fltk/desktop_colours.h"
 #include "vcl/fltk/native.h"
@@ -69,10 +70,14 @@ std::string RootResources() {
   return ReadBytes(fl_display, watch.root, watch.resourceManager, XA_STRING, 4 * 1024 * 1024).value_or("");
 }
 
+// The screen's own statement: its height in pixels over its height in
+// millimetres, as the server gives both as the program connects (and RandR
+// as the screen changes). FLTK's screen_dpi asks RandR for the same sizes,
+// loading libXrandr to do so before the first frame.
 int ScreenDpi() {
-  float h = 96, v = 96;
-  Fl::screen_dpi(h, v);
-  return Credible(v).value_or(96);
+  const int mm = DisplayHeightMM(fl_display, fl_screen);
+  return Credible(mm > 0 ? std::optional<double>(DisplayHeight(fl_display, fl_screen) * 25.4 / mm) : std::nullopt)
+      .value_or(96);
 }
 
 int DpiFrom(const char* resources, const std::optional<std::string>& xsettingsBlock) {
@@ -165,17 +170,25 @@ std::optional<double> XftDpiOfResources(const char* resources) {
   return dpi;
 }
 
+namespace {
+// The XSETTINGS read for the starting colours, handed to the reading of the
+// starting scale that follows at once: one read, a round trip or three, for
+// both.
+std::optional<std::optional<std::string>> startingBlock;
+}  // namespace
+
 int StartingDpi() {
   OpenDisplay();
+  std::optional<std::optional<std::string>> block = std::exchange(startingBlock, std::nullopt);
   if (std::optional<int> dpi = Credible(XftDpiOfResources(XResourceManagerString(fl_display)))) return *dpi;
-  return DpiFrom(nullptr, XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection())));
+  return DpiFrom(nullptr, block ? *block : XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection())));
 }
 
 DesktopColours StartingColours() {
   OpenDisplay();
+  startingBlock = XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection()));
   // The portal is heard only after the first frame (FollowDesktop).
-  return ColoursFrom(XResourceManagerString(fl_display),
-                     XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection())), false);
+  return ColoursFrom(XResourceManagerString(fl_display), *startingBlock, false);
 }
 
 void FollowDesktop(void (*changed)(int dpi), void (*coloursChanged)()) {

@@ -4,8 +4,6 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
-#include <X11/extensions/Xdbe.h>
-#include <X11/extensions/Xfixes.h>
 
 #include <errno.h>
 #include <unistd.h>
@@ -103,26 +101,6 @@ const bool kOptionsGiven = [] {
 }  // namespace
 }  // namespace fltk_backend
 
-// FLTK opens an X input method as it opens the display, and opens it again
-// whenever the pointer enters a window without one: Xlib then reads its locale
-// files and parses the locale's whole compose table, and FLTK builds a font
-// set (a round trip listing the server's "fixed" fonts) and an input context
-// for it. The forms take no typed text: Escape and Return are read as keys,
-// which FLTK does without an input method. Defined here, in the program, this
-// takes the place of Xlib's for every caller, and there is no input method.
-extern "C" XIM XOpenIM(Display*, XrmDatabase, char*, char*) { return nullptr; }
-
-// FLTK asks the server for its double-buffer extension as the first window is
-// first drawn: three round trips before the first frame, to swap buffers that
-// a back pixmap, FLTK's other way, fills and copies with the same pixels and
-// no question asked. Defined here, it answers for the server that the
-// extension is absent.
-extern "C" Status XdbeQueryExtension(Display*, int*, int*) { return 0; }
-
-// FLTK asks for the XFIXES extension as it opens the display, two round trips,
-// only to tell a program that the clipboard changed; no form asks that.
-extern "C" Bool XFixesQueryExtension(Display*, int*, int*) { return False; }
-
 namespace fltk_backend {
 
 void OpenDisplay() {
@@ -190,9 +168,13 @@ FittedSizes FitSizes(int designHeight) {
   // proportion: hinted at a larger size, a face grows a little more than in
   // proportion, and a line that fits the design width must fit the scaled one.
   constexpr const char* kSample = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789,.";
-  const double widest = fl_width(kSample) * Scale(96) / 96;
+  // Unscaled, the face is the design's: nothing to measure, and no glyph to
+  // render that the first frame does not show.
   int screen = design * Scale(96) / 96;
-  for (fl_font(FormFont(), screen); screen > design && fl_width(kSample) > widest; fl_font(FormFont(), --screen)) {
+  if (screen > design) {
+    const double widest = fl_width(kSample) * Scale(96) / 96;
+    for (fl_font(FormFont(), screen); screen > design && fl_width(kSample) > widest; fl_font(FormFont(), --screen)) {
+    }
   }
   return fitted[key] = {design, screen};
 }

@@ -95,7 +95,12 @@ void SetManagerHints(Fl_Window& window, const WindowRole& role, int frameLeft, i
   std::vector<Atom> state;
   if (role.modal) state.push_back(Intern("_NET_WM_STATE_MODAL"));
   if (!role.inTaskbar) state.push_back(Intern("_NET_WM_STATE_SKIP_TASKBAR"));
-  SetAtoms(xid, "_NET_WM_STATE", state);
+  // A window with no state has no property: an empty one would be written
+  // only for FLTK to read it back, a round trip before the first frame.
+  if (state.empty())
+    XDeleteProperty(fl_display, xid, Intern("_NET_WM_STATE"));
+  else
+    SetAtoms(xid, "_NET_WM_STATE", state);
   if (role.owner && role.owner->shown()) XSetTransientForHint(fl_display, xid, fl_xid(role.owner));
 
   SetCardinal(xid, "_NET_WM_PID", static_cast<unsigned long>(getpid()));
