@@ -4,7 +4,7 @@
 # runs one (test-wm.sh: animations off), and a settings daemon that states
 # the desktop's scale, which the command may change while it runs:
 #   test-desktop.sh [--wm openbox|xfwm4|mutter] [--window-scale N]
-#                   [--theme NAME] SOURCE DPI COMMAND [ARGS...]
+#                   [--theme NAME] [--portal] SOURCE DPI COMMAND [ARGS...]
 # SOURCE is who states DPI:
 #   none        nothing: the X server's own DPI, from its millimetres. The
 #               screen is QUIRANDEL_SCREEN (WIDTHxHEIGHT, 1280x1024 unless
@@ -29,6 +29,11 @@
 # --theme NAME: the daemon (xsettingsd or gnome) states NAME in XSETTINGS'
 # Net/ThemeName from the start, as at a login (desktop-theme.sh: GNOME's
 # "HighContrast" through its accessibility switch).
+# --portal: the desktop has a session bus on which the desktop portal starts
+# when first called, as in a GNOME session (XDG_CURRENT_DESKTOP=GNOME): its
+# appearance settings from GNOME's keys, which gsettings changes through
+# dconf, but no gsd-xsettings, so that XSETTINGS states no theme. Where no
+# portal is installed the bus has none.
 # Where a daemon states DPI the X server states 96, as a real desktop's does.
 # Before COMMAND runs, DPI is stated and read back from the server. COMMAND
 # gets DISPLAY, QUIRANDEL_DESKTOP_DPI (DPI) and QUIRANDEL_SET_DESKTOP_DPI,
@@ -50,15 +55,16 @@
 me=test-desktop.sh
 here=$(cd "$(dirname "$0")" && pwd)
 usage() {
-  echo "usage: $me [--wm openbox|xfwm4|mutter] [--window-scale N] [--theme NAME] xrdb|xsettingsd|gnome|none DPI COMMAND [ARGS...]" >&2
+  echo "usage: $me [--wm openbox|xfwm4|mutter] [--window-scale N] [--theme NAME] [--portal] xrdb|xsettingsd|gnome|none DPI COMMAND [ARGS...]" >&2
   exit 2
 }
-wm='' scale='' theme=''
+wm='' scale='' theme='' portal=''
 while [ $# -gt 0 ]; do
   case $1 in
     --wm) [ $# -ge 2 ] || usage; wm=$2; shift 2 ;;
     --window-scale) [ $# -ge 2 ] || usage; scale=$2; shift 2 ;;
     --theme) [ $# -ge 2 ] || usage; theme=$2; shift 2 ;;
+    --portal) portal=yes; shift ;;
     -*) usage ;;
     *) break ;;
   esac
@@ -162,7 +168,11 @@ DISPLAY=":$(head -n1 "$dir/display")"
 export DISPLAY
 export QUIRANDEL_DESKTOP_DISPLAY="$DISPLAY"
 
-if [ "$source" = gnome ] || [ "$wm" = xfwm4 ] || [ "$wm" = mutter ]; then
+if [ -n "$portal" ]; then
+  # The bus hands it to what it starts, the portal among them.
+  export QUIRANDEL_DESKTOP_NAME=GNOME
+fi
+if [ "$source" = gnome ] || [ "$wm" = xfwm4 ] || [ "$wm" = mutter ] || [ -n "$portal" ]; then
   # The session bus lives as long as this script holds its pipe open (fd 3,
   # which no other process is given), even if this script is killed outright:
   # dbus-run-session ends its bus once its command, reading the pipe, ends.

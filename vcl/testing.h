@@ -187,6 +187,18 @@ std::vector<ResourceCount> ProgramResources();
 std::vector<std::uint32_t> ScreenPixels(const ScreenRect& area);
 void SaveScreenshot(const ScreenRect& area, const std::string& pngPath);
 
+// While one lives, ScreenPixels on the thread that made it answers for any
+// part of `area` from the one read it made: checks of many parts of the
+// screen then see one moment, for the cost of one read. Other areas are
+// read from the screen as ever.
+class ScreenSnapshot {
+public:
+  explicit ScreenSnapshot(const ScreenRect& area);
+  ~ScreenSnapshot();
+  ScreenSnapshot(const ScreenSnapshot&) = delete;
+  ScreenSnapshot& operator=(const ScreenSnapshot&) = delete;
+};
+
 // The built program, run as its own process.
 class ProgramProcess {
 public:

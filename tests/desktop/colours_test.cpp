@@ -1,7 +1,9 @@
 // The colours the desktop states, from its own daemons: a high-contrast
 // theme in XSETTINGS (GNOME's gsd-xsettings from its accessibility switch,
-// xsettingsd from its configuration) and KDE's colours in the X resources
-// (xrdb), at start and changed while the program runs. Every window is
+// xsettingsd from its configuration), high contrast through the desktop
+// portal (GNOME's switch again, which the portal's backend reads) and KDE's
+// colours in the X resources (xrdb), at start and changed while the program
+// runs. Every window is
 // checked by its pixels: the face, the panes' edges and text, the buttons'
 // bevels and glyphs, the About window and an open announcement.
 #include <cstdio>
@@ -27,6 +29,31 @@ void StateTheme(const std::string& name) {
 }
 
 void MergeResources(const std::string& resources) { RunShell("printf '" + resources + "' | xrdb -nocpp -merge"); }
+
+// What the desktop portal answers for its appearance "contrast", as gdbus
+// prints it ("(<uint32 1>,)"), or the error.
+std::string PortalContrast() {
+  std::string said;
+  if (FILE* gdbus = popen("gdbus call --session --dest org.freedesktop.portal.Desktop --object-path "
+                          "/org/freedesktop/portal/desktop --method org.freedesktop.portal.Settings.ReadOne "
+                          "org.freedesktop.appearance contrast 2>&1",
+                          "r")) {
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, gdbus)) said += chunk;
+    pclose(gdbus);
+  }
+  while (!said.empty() && said.back() == '\n') said.pop_back();
+  return said;
+}
+
+// GNOME's accessibility switch, and the portal stating it.
+void SwitchHighContrast(bool on) {
+  RunShell(std::string("gsettings set org.gnome.desktop.a11y.interface high-contrast ") + (on ? "true" : "false"));
+  const std::string wanted = on ? "(<uint32 1>,)" : "(<uint32 0>,)";
+  std::string said;
+  const bool stated = Eventually([&] { return (said = PortalContrast()) == wanted; });
+  Require(stated, "the portal stating " + wanted + ", not " + said);
+}
 
 // The hint shown now, where it stands on the screen: FLTK's one
 // override-redirect window.
@@ -170,6 +197,33 @@ TEST(XSettingsInverse, AtStartOverTheResourcesAndChangedLive) {
     EXPECT_TRUE(Eventually([&] { return AboutWindowIn(kBreezeDark, amiss); })) << "About window: " << amiss;
     HideAbout();
     EXPECT_TRUE(Eventually([&] { return MainWindowIn(kBreezeDark, amiss); })) << "main window: " << amiss;
+  });
+}
+
+// No theme in XSETTINGS here: the portal's high contrast alone, over the
+// resources' scheme, heard after the first frame and followed both ways.
+TEST(PortalContrast, OverTheResourcesAtStartAndSwitchedLive) {
+  const std::string said = PortalContrast();
+  if (said.rfind("(<uint32 ", 0) != 0)
+    GTEST_SKIP() << "no desktop portal here serves org.freedesktop.appearance contrast (xdg-desktop-portal 1.20 "
+                    "with a Settings backend does): "
+                 << said;
+  ASSERT_NO_FATAL_FAILURE(MergeResources(kBreezeDarkResources));
+  ASSERT_NO_FATAL_FAILURE(SwitchHighContrast(true));
+  RunProgram([] {
+    ASSERT_TRUE(Shows(1));
+    ASSERT_NO_FATAL_FAILURE(ExpectHintIn(kHighContrast));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryWindowIn(kHighContrast, true));
+    // Off with the announcement open: it and the main window in the resources' scheme.
+    ASSERT_NO_FATAL_FAILURE(SwitchHighContrast(false));
+    ExpectBoxThenMainWindowIn(kBreezeDark);
+    // On again with the About window shown.
+    ShowAbout();
+    ASSERT_NO_FATAL_FAILURE(SwitchHighContrast(true));
+    std::string amiss;
+    EXPECT_TRUE(Eventually([&] { return AboutWindowIn(kHighContrast, amiss); })) << "About window: " << amiss;
+    HideAbout();
+    EXPECT_TRUE(Eventually([&] { return MainWindowIn(kHighContrast, amiss); })) << "main window: " << amiss;
   });
 }
 

@@ -196,30 +196,33 @@ TEST(Resources, ColoursAreReadInXsNumericSpellings) {
     EXPECT_EQ(ResourceColour(row.resources, "background"), row.background) << (row.resources ? row.resources : "none");
 }
 
-TEST(DesktopColours, TheThemeComesFirstThenTheResourcesThenTheClassicGrey) {
+TEST(DesktopColours, TheThemeComesFirstThenThePortalThenTheResourcesThenTheClassicGrey) {
   using fltk_backend::ColoursFor;
-  const auto highContrast = ColoursFor("HighContrast", 0x31363B, 0xEFF0F1);
+  const auto highContrast = ColoursFor("HighContrast", false, 0x31363B, 0xEFF0F1);
   EXPECT_TRUE(highContrast.buttons.highContrast);
   EXPECT_EQ(highContrast.buttons.face, 0xFFFFFFu);
   EXPECT_EQ(highContrast.buttons.text, 0x000000u);
   EXPECT_EQ(highContrast.buttons.shadow, 0x000000u) << "every edge in the text's colour";
-  const auto inverse = ColoursFor("HighContrastInverse", std::nullopt, std::nullopt);
-  EXPECT_EQ(inverse.buttons.face, 0x000000u);
+  const auto inverse = ColoursFor("HighContrastInverse", true, std::nullopt, std::nullopt);
+  EXPECT_EQ(inverse.buttons.face, 0x000000u) << "the theme's own high contrast over the portal's";
   EXPECT_EQ(inverse.buttons.text, 0xFFFFFFu);
   EXPECT_EQ(inverse.buttons.highlight, 0xFFFFFFu);
   EXPECT_EQ(inverse.hintFace, 0x000000u);
   EXPECT_EQ(inverse.hintText, 0xFFFFFFu);
+  // The portal's high contrast over the resources' scheme, whatever else the theme is.
+  EXPECT_EQ(ColoursFor("Breeze", true, 0x31363B, 0xEFF0F1), highContrast);
+  EXPECT_EQ(ColoursFor(std::nullopt, true, std::nullopt, std::nullopt), highContrast);
 
-  const auto breeze = ColoursFor("Breeze", 0x31363B, 0xEFF0F1);
+  const auto breeze = ColoursFor("Breeze", false, 0x31363B, 0xEFF0F1);
   EXPECT_FALSE(breeze.classic || breeze.buttons.highContrast);
   EXPECT_EQ(breeze.buttons.face, 0x31363Bu);
   EXPECT_EQ(breeze.buttons.text, 0xEFF0F1u);
   EXPECT_EQ(breeze.buttons.shadow, 0x202427u);
-  EXPECT_EQ(ColoursFor(std::nullopt, std::nullopt, 0xFFFFFF).buttons.face, 0xC0C0C0u) << "the text alone stated";
+  EXPECT_EQ(ColoursFor(std::nullopt, false, std::nullopt, 0xFFFFFF).buttons.face, 0xC0C0C0u) << "the text alone stated";
 
   for (std::optional<std::string_view> theme : {std::optional<std::string_view>(), std::optional<std::string_view>("Adwaita"),
                                                 std::optional<std::string_view>("highcontrast")}) {
-    const auto classic = ColoursFor(theme, std::nullopt, std::nullopt);
+    const auto classic = ColoursFor(theme, false, std::nullopt, std::nullopt);
     EXPECT_TRUE(classic.classic);
     EXPECT_EQ(classic, fltk_backend::DesktopColours{}) << "nothing stated: the classic grey";
     EXPECT_EQ(classic.buttons.face, 0xC0C0C0u);

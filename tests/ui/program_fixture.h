@@ -67,6 +67,13 @@ inline ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
   return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+// The smallest rectangle that holds both.
+inline ScreenRect Bounds(const ScreenRect& a, const ScreenRect& b) {
+  int left = std::min(a.left, b.left), top = std::min(a.top, b.top);
+  int right = std::max(a.left + a.width, b.left + b.width), bottom = std::max(a.top + a.height, b.top + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
 inline std::string Described(const ScreenRect& r) {
   return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.left) + "," +
          std::to_string(r.top);

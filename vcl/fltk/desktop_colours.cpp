@@ -89,10 +89,11 @@ DesktopColours current;
 
 }  // namespace
 
-DesktopColours ColoursFor(std::optional<std::string_view> themeName, std::optional<std::uint32_t> background,
-                          std::optional<std::uint32_t> foreground) {
+DesktopColours ColoursFor(std::optional<std::string_view> themeName, bool portalHighContrast,
+                          std::optional<std::uint32_t> background, std::optional<std::uint32_t> foreground) {
   if (themeName == "HighContrast") return HighContrast(0xFFFFFF, 0x000000);
   if (themeName == "HighContrastInverse") return HighContrast(0x000000, 0xFFFFFF);
+  if (portalHighContrast) return HighContrast(0xFFFFFF, 0x000000);
   DesktopColours c;
   if (!background && !foreground) return c;
   // The bevels from the face, as the classic scheme has them from its grey:
@@ -129,12 +130,14 @@ std::optional<std::uint32_t> ResourceColour(const char* resources, const char* n
   return colour;
 }
 
-DesktopColours ColoursFrom(const char* resources, const std::optional<std::string>& xsettingsBlock) {
+DesktopColours ColoursFrom(const char* resources, const std::optional<std::string>& xsettingsBlock,
+                           bool portalHighContrast) {
   std::optional<std::string_view> theme;
   if (xsettingsBlock)
     theme = XSettingsString(reinterpret_cast<const unsigned char*>(xsettingsBlock->data()), xsettingsBlock->size(),
                             "Net/ThemeName");
-  return ColoursFor(theme, ResourceColour(resources, "background"), ResourceColour(resources, "foreground"));
+  return ColoursFor(theme, portalHighContrast, ResourceColour(resources, "background"),
+                    ResourceColour(resources, "foreground"));
 }
 
 const DesktopColours& Colours() { return current; }

@@ -13,6 +13,7 @@
 
 #include "vcl/fltk/desktop_colours.h"
 #include "vcl/fltk/native.h"
+#include "vcl/fltk/portal_contrast.h"
 #include "vcl/fltk/window_hints.h"
 #include "vcl/fltk/xsettings.h"
 
@@ -32,6 +33,7 @@ struct Watch {
   Atom resourceManager = 0, xsettingsSelection = 0, xsettingsProperty = 0, manager = 0;
   int stated = 0;   // the DPI the windows have
   int pending = 0;  // a DPI that waits for the mouse button to be released
+  bool portalHighContrast = false;  // as the desktop portal last said
 };
 Watch watch;
 
@@ -115,7 +117,7 @@ void ApplyWhenReleased(void*) {
 void ReadAgain() {
   const std::string resources = RootResources();
   const std::optional<std::string> block = XSettingsBlock(watch.xsettingsOwner);
-  const DesktopColours colours = ColoursFrom(resources.c_str(), block);
+  const DesktopColours colours = ColoursFrom(resources.c_str(), block, watch.portalHighContrast);
   // The colours at once, a press held or not: nothing moves with them.
   if (watch.coloursChanged && !(colours == Colours())) {
     SetColours(colours);
@@ -140,6 +142,11 @@ int WatchedEvent(void* event, void*) {
     ReadAgain();
   }
   return 0;  // FLTK sees every event as before
+}
+
+void TakePortalContrast(bool high) {
+  watch.portalHighContrast = high;
+  ReadAgain();
 }
 
 }  // namespace
@@ -180,7 +187,8 @@ int StartingDpi() {
 DesktopColours StartingColours() {
   OpenDisplay();
   startingBlock = XSettingsBlock(XGetSelectionOwner(fl_display, XSettingsSelection()));
-  return ColoursFrom(XResourceManagerString(fl_display), *startingBlock);
+  // The portal is heard only after the first frame (FollowDesktop).
+  return ColoursFrom(XResourceManagerString(fl_display), *startingBlock, false);
 }
 
 void FollowDesktop(void (*changed)(int dpi), void (*coloursChanged)()) {
@@ -195,6 +203,7 @@ void FollowDesktop(void (*changed)(int dpi), void (*coloursChanged)()) {
     XSelectInput(fl_display, watch.root, PropertyChangeMask | StructureNotifyMask);
     Fl::add_system_handler(WatchedEvent, nullptr);
     FollowXSettingsOwner();
+    FollowPortalContrast(TakePortalContrast);
   }
   watch.changed = changed;
   watch.coloursChanged = coloursChanged;

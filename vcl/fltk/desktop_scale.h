@@ -19,7 +19,8 @@ DesktopColours StartingColours();
 // From the first frame on, calls `changed` with the new DPI whenever the
 // desktop states another one (a settings daemon rewriting the resources or
 // its XSETTINGS, or a new daemon taking over), and `coloursChanged` once the
-// colours it states have changed and are in force (SetColours). Xlib's copy
+// colours it states have changed and are in force (SetColours), the desktop
+// portal's contrast among them. Xlib's copy
 // of the resources is never refreshed: each change is read from the root
 // window anew.
 void FollowDesktop(void (*changed)(int dpi), void (*coloursChanged)());

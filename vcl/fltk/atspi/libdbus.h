@@ -1,7 +1,8 @@
 #pragma once
 
-// libdbus-1, loaded only once an accessibility bus is found: the program does
-// not link it, so that a session with no screen reader pays nothing for it.
+// libdbus-1, loaded only once the first frame is drawn and a bus is found
+// (the accessibility bus, the session bus for the desktop portal): the
+// program does not link it, so that its start pays nothing for it.
 // Its headers give the functions' types; the table holds their addresses.
 
 #include <dbus/dbus.h>
@@ -15,6 +16,7 @@ namespace fltk_backend::atspi {
   X(dbus_connection_set_watch_functions) X(dbus_connection_set_timeout_functions)                        \
   X(dbus_connection_set_dispatch_status_function) X(dbus_connection_add_filter)                          \
   X(dbus_connection_dispatch) X(dbus_connection_get_dispatch_status) X(dbus_connection_get_outgoing_size) \
+  X(dbus_connection_read_write) X(dbus_connection_pop_message)                                            \
   X(dbus_connection_send) X(dbus_connection_send_with_reply) X(dbus_connection_send_with_reply_and_block) \
   X(dbus_watch_get_unix_fd) X(dbus_watch_get_flags) X(dbus_watch_get_enabled) X(dbus_watch_handle)       \
   X(dbus_timeout_get_interval) X(dbus_timeout_get_enabled) X(dbus_timeout_handle)                        \

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "vcl/common/png_writer.h"
+#include "vcl/common/screen_snapshot.h"
 #include "vcl/common/text_encoding.h"
 #include "vcl/fltk/message_box.h"
 #include "vcl/fltk/native.h"
@@ -697,7 +698,7 @@ std::vector<ResourceCount> ProgramResources() {
   return counts;
 }
 
-std::vector<std::uint32_t> ScreenPixels(const ScreenRect& area) {
+std::vector<std::uint32_t> ReadScreen(const ScreenRect& area) {
   Display* display = UserDisplay();
   XSync(display, False);
   XImage* image = XGetImage(display, DefaultRootWindow(display), area.left, area.top,

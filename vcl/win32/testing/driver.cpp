@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "vcl/common/png_writer.h"
+#include "vcl/common/screen_snapshot.h"
 #include "vcl/common/text_encoding.h"
 
 namespace vcl::testing {
@@ -637,7 +638,7 @@ std::vector<ResourceCount> ProgramResources() {
   });
 }
 
-std::vector<std::uint32_t> ScreenPixels(const ScreenRect& area) {
+std::vector<std::uint32_t> ReadScreen(const ScreenRect& area) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area.width) * area.height);
   OnUiThread([&] {
     HDC screen = GetDC(nullptr);
