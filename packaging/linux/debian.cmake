@@ -18,10 +18,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # statement takes three lines). The scan of the libraries appends what it
 # finds to this.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-# Screen readers: libdbus-1 is loaded when the desktop's accessibility bus is
-# there, so the shared-library scan cannot see it; without it the program
-# runs as before, with nothing on the bus.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdbus-1-3")
+# Loaded while the program runs, so the shared-library scan cannot see them:
+# libdbus-1 for screen readers and the desktop portal, when the desktop's
+# buses are there; libXrandr, after the first frame, to follow changes of the
+# screens. Without either the program runs as before, with nothing on the bus
+# or the screens as they were at start.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdbus-1-3, libxrandr2")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "identify Lithops succulents with a dichotomous key
 Quirandel helps a grower find out which species a Lithops plant (a living
 stone) belongs to. It walks a dichotomous key, written in Italian: it shows
