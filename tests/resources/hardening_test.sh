@@ -46,7 +46,11 @@ for option in -fstack-protector-strong -fstack-clash-protection -fcf-protection=
   [ "$without" -eq 0 ] || fail "$without compile units without $option"
 done
 
-# And the code has it: an indirect call may land on main.
-entry=$(objdump -d --no-show-raw-insn --disassemble=main "$program" | sed -n '/<main>:/{n;p;q}')
+# And the code has it: an indirect call may land on main (found by the
+# symbol table, which is in the debug file too).
+main=$(nm "$debug" | awk '$2 == "T" && $3 == "main" { print $1 }')
+[ -n "$main" ] || fail "no main in $debug"
+entry=$(objdump -d --no-show-raw-insn --start-address="0x$main" --stop-address="$(printf '0x%x' $((0x$main + 8)))" \
+  "$program" | awk '/^ *[0-9a-f]+:/ { sub(/^ *[0-9a-f]+:[ \t]*/, ""); print; exit }')
 echo "main begins with:$entry"
-echo "$entry" | grep -q 'endbr64' || fail "main does not begin with ENDBR64"
+echo "$entry" | grep -q "endbr64" || fail "main does not begin with ENDBR64"
