@@ -14,6 +14,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "vcl/fltk/x_libraries.h"
@@ -28,8 +29,9 @@ Function* Loaded(const char* library, const char* name) {
   return handle ? reinterpret_cast<Function*>(dlsym(handle, name)) : nullptr;
 }
 
-// Until the first frame is drawn, FLTK is told that libXrandr is missing.
-bool randrWanted = false;
+// Until the first frame is drawn, FLTK is told that libXrandr is missing
+// (read by any thread that loads a library).
+std::atomic<bool> randrWanted = false;
 
 bool IsRandR(const char* library) { return library && std::strncmp(library, "libXrandr.so", 12) == 0; }
 
@@ -107,8 +109,7 @@ extern "C" Cursor XcursorImageLoadCursor(Display* display, const XcursorImage* i
 namespace fltk_backend {
 
 void FollowScreenChanges() {
-  if (randrWanted) return;
-  randrWanted = true;
+  if (randrWanted.exchange(true)) return;
   auto* query = Loaded<Bool(Display*, int*, int*)>("libXrandr.so.2", "XRRQueryExtension");
   auto* select = Loaded<void(Display*, Window, int)>("libXrandr.so.2", "XRRSelectInput");
   updateConfiguration = Loaded<int(XEvent*)>("libXrandr.so.2", "XRRUpdateConfiguration");
