@@ -1,7 +1,7 @@
 // The screens, as FLTK asks the XINERAMA extension for them, asked here in
-// place of libXinerama (which would bring libXext with it) and in one round
-// trip where libXinerama takes two: the server lists no screens when the
-// extension is not active.
+// place of libXinerama (which would bring libXext with it) with one round
+// trip fewer: libXinerama asks whether the extension is active and then for
+// the screens, where the server's list of screens is empty when it is not.
 #include <X11/Xlibint.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/panoramiXproto.h>
@@ -41,8 +41,9 @@ Screens Ask(Display* display) {
     for (unsigned long i = 0; i < sent; ++i) {
       xXineramaScreenInfo info{};
       _XRead(display, reinterpret_cast<char*>(&info), sz_XineramaScreenInfo);
-      if (screens.list && i < n) screens.list[i] = {static_cast<int>(i), info.x_org, info.y_org, static_cast<short>(info.width),
-                                                static_cast<short>(info.height)};
+      if (screens.list && i < n)
+        screens.list[i] = {static_cast<int>(i), info.x_org, info.y_org, static_cast<short>(info.width),
+                           static_cast<short>(info.height)};
     }
     _XEatDataWords(display, reply.length - 2 * sent);
     if (screens.list) screens.count = static_cast<int>(n);
