@@ -15,7 +15,9 @@ namespace fltk_backend {
 
 namespace {
 
+using atspi::ClosePrivateBus;
 using atspi::DBusApi;
+using atspi::OpenPrivateBus;
 
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPath = "/org/freedesktop/portal/desktop";
@@ -101,21 +103,15 @@ void Tell(bool high) {
 // main thread hears the pipe close.
 void Serve(std::string address) {
   const DBusApi* d = atspi::LoadDBus();
-  DBusConnection* bus = nullptr;
-  if (d) {
+  if (DBusConnection* bus = d ? OpenPrivateBus(*d, address.c_str()) : nullptr) {
+    // Subscribed before the read, so that no change falls between the two.
     DBusError error;
     d->dbus_error_init(&error);
-    bus = d->dbus_connection_open_private(address.c_str(), &error);
-    if (bus) d->dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    bool ready = bus && d->dbus_bus_register(bus, &error);
-    // Subscribed before the read, so that no change falls between the two.
-    if (ready) {
-      d->dbus_bus_add_match(bus,
-                            "type='signal',interface='org.freedesktop.portal.Settings',member='SettingChanged',"
-                            "path='/org/freedesktop/portal/desktop',arg0='org.freedesktop.appearance',arg1='contrast'",
-                            &error);
-      ready = !d->dbus_error_is_set(&error);
-    }
+    d->dbus_bus_add_match(bus,
+                          "type='signal',interface='org.freedesktop.portal.Settings',member='SettingChanged',"
+                          "path='/org/freedesktop/portal/desktop',arg0='org.freedesktop.appearance',arg1='contrast'",
+                          &error);
+    const bool ready = !d->dbus_error_is_set(&error);
     d->dbus_error_free(&error);
     if (std::optional<bool> contrast = ready ? ReadSetting(*d, bus) : std::nullopt) {
       Tell(*contrast);
@@ -126,10 +122,7 @@ void Serve(std::string address) {
         }
       }
     }
-    if (bus) {
-      d->dbus_connection_close(bus);
-      d->dbus_connection_unref(bus);
-    }
+    ClosePrivateBus(*d, bus);
   }
   close(handoff[1]);
 }

@@ -40,11 +40,9 @@ constexpr long kMaxQueuedBytes = 512 * 1024;
 std::string AskSessionBus(const DBusApi& d) {
   const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (!session || !*session) return {};
-  DBusError error;
-  d.dbus_error_init(&error);
-  DBusConnection* bus = d.dbus_connection_open_private(session, &error);
+  DBusConnection* bus = OpenPrivateBus(d, session);
   std::string address;
-  if (bus && d.dbus_bus_register(bus, &error)) {
+  if (bus) {
     auto call = [&](const char* destination, const char* path, const char* interface, const char* method,
                     const char* argument) -> DBusMessage* {
       DBusMessage* message = d.dbus_message_new_method_call(destination, path, interface, method);
@@ -74,12 +72,8 @@ std::string AskSessionBus(const DBusApi& d) {
       if (reply) d.dbus_message_unref(reply);
     }
     if (owned) d.dbus_message_unref(owned);
+    ClosePrivateBus(d, bus);
   }
-  if (bus) {
-    d.dbus_connection_close(bus);
-    d.dbus_connection_unref(bus);
-  }
-  d.dbus_error_free(&error);
   return address;
 }
 
@@ -87,15 +81,7 @@ void Connect(std::string address) {
   DBusConnection* ready = nullptr;
   if (const DBusApi* d = LoadDBus()) {
     if (address.empty()) address = AskSessionBus(*d);
-    DBusError error;
-    d->dbus_error_init(&error);
-    if (!address.empty()) ready = d->dbus_connection_open_private(address.c_str(), &error);
-    if (ready && !d->dbus_bus_register(ready, &error)) {
-      d->dbus_connection_close(ready);
-      d->dbus_connection_unref(ready);
-      ready = nullptr;
-    }
-    d->dbus_error_free(&error);
+    if (!address.empty()) ready = OpenPrivateBus(*d, address.c_str());
   }
   // Handed to the main thread, which serves it from then on.
   ssize_t written = write(handoffPipe[1], &ready, sizeof ready);

@@ -30,4 +30,21 @@ const DBusApi* LoadDBus() {
 
 const DBusApi& Dbus() { return table; }
 
+DBusConnection* OpenPrivateBus(const DBusApi& d, const char* address) {
+  DBusError error;
+  d.dbus_error_init(&error);
+  DBusConnection* bus = d.dbus_connection_open_private(address, &error);
+  if (bus && !d.dbus_bus_register(bus, &error)) {
+    ClosePrivateBus(d, bus);
+    bus = nullptr;
+  }
+  d.dbus_error_free(&error);
+  return bus;
+}
+
+void ClosePrivateBus(const DBusApi& d, DBusConnection* bus) {
+  d.dbus_connection_close(bus);
+  d.dbus_connection_unref(bus);
+}
+
 }  // namespace fltk_backend::atspi

@@ -42,4 +42,10 @@ const DBusApi* LoadDBus();
 // The loaded table, for the code that runs once a connection exists.
 const DBusApi& Dbus();
 
+// A private connection to the bus at `address` that has said hello to it;
+// nullptr where the bus is not there or does not answer (it may wait: never
+// on the main thread). ClosePrivateBus ends one.
+DBusConnection* OpenPrivateBus(const DBusApi& d, const char* address);
+void ClosePrivateBus(const DBusApi& d, DBusConnection* bus);
+
 }  // namespace fltk_backend::atspi
