@@ -56,7 +56,7 @@ if [ -n "$hand" ]; then
 fi
 [ -n "$wait" ] || exit 0
 
-wait_until states "$dpi" || {
+poll states "$dpi" || {
   echo "$me: $source did not state $dpi DPI within $patience s; the server holds:" >&2
   run xrdb -query 2>/dev/null | grep '^Xft\.dpi:' >&2
   run dump_xsettings 2>/dev/null | grep '^Xft/DPI' >&2

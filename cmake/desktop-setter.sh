@@ -2,7 +2,7 @@
 # test-desktop.sh runs state a setting: takes their options (--no-wait only
 # hands the value to the daemon, --wait-only only waits until it is stated),
 # and gives them run (a command as a process of the desktop), xsettingsd_set
-# and wait_until (polls a check for QUIRANDEL_DESKTOP_PATIENCE seconds).
+# and poll (polls a check for QUIRANDEL_DESKTOP_PATIENCE seconds).
 hand=yes wait=yes
 case ${1:-} in
   --no-wait) wait=; shift ;;
@@ -13,14 +13,7 @@ patience=${QUIRANDEL_DESKTOP_PATIENCE:-30}
 
 run() { "$here/desktop-env.sh" "$@"; }
 
-# wait_until CHECK [ARGS...]: true once CHECK succeeds, false after patience.
-wait_until() {
-  end=$(($(date +%s) + patience))
-  until "$@"; do
-    [ "$(date +%s)" -lt "$end" ] || return 1
-    sleep 0.05
-  done
-}
+. "$here/poll.sh"
 
 # xsettingsd_set NAME VALUE: the setting in xsettingsd's configuration, the
 # others kept; a whole new file, so that it never reads one half written,

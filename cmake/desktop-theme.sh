@@ -36,7 +36,7 @@ fi
 [ -n "$wait" ] || exit 0
 
 states() { run dump_xsettings 2>/dev/null | grep -qxF "Net/ThemeName \"$theme\""; }
-wait_until states || {
+poll states || {
   echo "$me: $source did not state the theme $theme within $patience s; the server holds:" >&2
   run dump_xsettings 2>/dev/null | grep '^Net/ThemeName' >&2
   exit 1

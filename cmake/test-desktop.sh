@@ -152,13 +152,7 @@ fail() {
   exit 1
 }
 # Polls until the command succeeds, for at most $patience seconds.
-poll() {
-  end=$(($(date +%s) + patience))
-  until "$@"; do
-    [ "$(date +%s)" -lt "$end" ] || return 1
-    sleep 0.05
-  done
-}
+. "$here/poll.sh"
 
 "$env" Xvfb -displayfd 1 -screen 0 "${width}x${height}x24" -dpi "$server_dpi" -noreset -nolisten tcp \
   >"$dir/display" 2>"$dir/xvfb.log" &
